@@ -1,0 +1,100 @@
+# Shared set-up for the build, run and test commands: packages, the build
+# folder, a private Wine prefix and an Xvfb display that we start and stop.
+# Sourced by scripts/run.sh and scripts/test.sh.
+
+PELK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+PELK_BUILD=${PELK_BUILD:-$PELK_ROOT/build}
+
+PELK_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools googletest
+  wine wine64 xvfb x11-utils xdotool imagemagick fonts-ipafont-gothic)
+
+log() { printf '== %s\n' "$*" >&2; }
+
+pelk_install_packages() {
+  local missing=() p
+  for p in "${PELK_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  log "installing: ${missing[*]}"
+  local sudo=
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+pelk_build() {
+  local tests=$1
+  cmake -S "$PELK_ROOT" -B "$PELK_BUILD" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$PELK_ROOT/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DPELK_BUILD_TESTS="$tests" >/dev/null
+  cmake --build "$PELK_BUILD" -j"$(nproc)"
+}
+
+# A Wine prefix of our own inside the build folder: never the user's ~/.wine.
+pelk_wine_env() {
+  export WINEPREFIX="$PELK_BUILD/wineprefix"
+  export WINEARCH=win64
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  # LANG alone does not give code page 932 inside Wine; LC_ALL does.
+  export LC_ALL=ja_JP.UTF-8
+  export LANG=ja_JP.UTF-8
+}
+
+PELK_WINESERVER_PID=
+PELK_XVFB_PID=
+
+pelk_wine_start() {
+  pelk_wine_env
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    log "creating the Wine prefix $WINEPREFIX"
+    wineboot -i >/dev/null 2>&1 </dev/null
+    wineserver -w
+    # Without a window manager, DestroyWindow and NIM_DELETE wait ~2 s each
+    # for unmanaged windows.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
+    # Japanese text renders as boxes without a Japanese UI font.
+    local face
+    for face in 'ＭＳ Ｐゴシック' 'MS PGothic' 'ＭＳ ゴシック' 'MS Gothic' 'MS UI Gothic' 'Meiryo' 'Yu Gothic UI'; do
+      wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d IPAPGothic /f >/dev/null 2>&1 </dev/null
+    done
+    wineserver -w
+  fi
+  # Our own persistent server, so its process id is ours to stop, and one
+  # throw-away process so that Wine's services are up before anything reads
+  # our output pipes.
+  wineserver -f -p </dev/null >/dev/null 2>&1 &
+  PELK_WINESERVER_PID=$!
+  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+
+pelk_wine_stop() {
+  [ -n "$PELK_WINESERVER_PID" ] || return 0
+  WINEPREFIX="$PELK_BUILD/wineprefix" wineserver -k 2>/dev/null || true
+  kill "$PELK_WINESERVER_PID" 2>/dev/null || true
+  wait "$PELK_WINESERVER_PID" 2>/dev/null || true
+  PELK_WINESERVER_PID=
+}
+
+pelk_xvfb_start() {
+  local n=90
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+  PELK_XVFB_PID=$!
+  export DISPLAY=":$n"
+  local i
+  for i in $(seq 50); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  log "Xvfb did not start on $DISPLAY"
+  return 1
+}
+
+pelk_xvfb_stop() {
+  [ -n "$PELK_XVFB_PID" ] || return 0
+  kill "$PELK_XVFB_PID" 2>/dev/null || true
+  wait "$PELK_XVFB_PID" 2>/dev/null || true
+  PELK_XVFB_PID=
+}

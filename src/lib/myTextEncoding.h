@@ -1,0 +1,67 @@
+#pragma once
+// The text side of the wide string list: reading a whole text file with its
+// encoding detected, writing text back in a chosen encoding, the line-break
+// texts, and the lossless 8-bit form in which lists keep their items.
+// Every conversion goes through the system's code-page services.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+// The byte code of a file's encoding. Values above tkHexDump read as tkAuto.
+using TTextKind = unsigned char;
+constexpr TTextKind tkAuto = 0;         // reading: detect; writing: tkAnsi or tkUtf8
+constexpr TTextKind tkAnsi = 1;         // the system code page
+constexpr TTextKind tkUtf16LE = 2;      // FF FE
+constexpr TTextKind tkUtf16LENoBom = 3;
+constexpr TTextKind tkUtf16BE = 4;      // FE FF
+constexpr TTextKind tkUtf16BENoBom = 5;
+constexpr TTextKind tkUtf8 = 6;         // EF BB BF
+constexpr TTextKind tkUtf8NoBom = 7;
+constexpr TTextKind tkUtf7 = 8;         // code page 65000
+constexpr TTextKind tkJis = 9;          // ISO-2022-JP, code page 50220
+constexpr TTextKind tkEuc = 10;         // EUC-JP, code page 20932
+constexpr TTextKind tkHexDump = 11;     // reading only: a hexadecimal listing
+
+// Line-break kinds that join list items; any other value is CR LF.
+constexpr unsigned char lbCrLf = 0;
+constexpr unsigned char lbCr = 1;
+constexpr unsigned char lbLf = 2;
+
+// Reads the whole file; its size comes from FindFirstFileW. A file of 4 GiB
+// or more raises ERangeError. A missing file leaves Text empty and Kind as it was.
+void LoadTextFile(const std::wstring& Path, TTextKind& Kind, std::wstring& Text);
+// Reads the first Size bytes, retrying a locked file; Kind is in/out.
+void ReadTextFile(const std::wstring& Path, TTextKind& Kind, DWORD Size, std::wstring& Text);
+// Writes the whole file; false when it cannot be created or writing fails.
+bool SaveTextFile(const std::wstring& Path, const std::wstring& Text, TTextKind Kind);
+
+TTextKind DetectTextKind(const void* Buffer, int Length);
+TTextKind CodePageToTextKind(UINT CodePage);
+// The system's language detection; 1252 when it is not available.
+UINT DetectCodePage(const void* Buffer, int Length);
+// The byte heuristic: tkAnsi, tkUtf16LENoBom or tkUtf16BENoBom.
+TTextKind GuessTextKind(const void* Buffer, int Length);
+bool NeedsUnicode(const std::wstring& Text);
+std::wstring LineBreakText(unsigned char Kind);
+
+// The escaped 8-bit form: the system code page, with "$" and four hex digits
+// for "$" itself and for every character that the code page cannot hold.
+std::string WideToStored(const std::wstring& Text);
+std::wstring StoredToWide(const std::string& Data);
+
+// Plain conversions; decoding stops at the first zero byte.
+std::string WideToUtf7(const std::wstring& Text);
+std::wstring Utf7ToWide(const std::string& Data);
+std::string WideToUtf8(const std::wstring& Text);
+std::wstring Utf8ToWide(const std::string& Data);
+std::string WideToJis(const std::wstring& Text);
+std::wstring JisToWide(const std::string& Data);
+std::string WideToEuc(const std::wstring& Text);
+std::wstring EucToWide(const std::string& Data);
+std::string WideToAnsi(const std::wstring& Text);
+std::wstring AnsiToWide(const std::string& Data);
+
+// Kind tkHexDump: 16 bytes a line, hexadecimal part, tab, text part, CR.
+std::wstring HexDumpText(const void* Buffer, size_t Length);

@@ -1,0 +1,128 @@
+#include "E2eDriver.h"
+
+namespace e2e {
+
+namespace {
+
+std::wstring ClassOf(HWND Window) {
+    wchar_t name[256] = {};
+    GetClassNameW(Window, name, 256);
+    return name;
+}
+
+std::wstring TextOf(HWND Window) {
+    int length = GetWindowTextLengthW(Window);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    text.resize(GetWindowTextW(Window, text.data(), length + 1));
+    return text;
+}
+
+struct TSearch {
+    const std::wstring* ClassName;
+    const std::wstring* Caption;
+    DWORD ProcessId;
+    HWND Found;
+};
+
+BOOL CALLBACK MatchWindow(HWND Window, LPARAM Param) {
+    auto* s = reinterpret_cast<TSearch*>(Param);
+    if (ClassOf(Window) != *s->ClassName) return TRUE;
+    if (!s->Caption->empty() && TextOf(Window) != *s->Caption) return TRUE;
+    if (s->ProcessId) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(Window, &pid);
+        if (pid != s->ProcessId) return TRUE;
+    }
+    s->Found = Window;
+    return FALSE;
+}
+
+} // namespace
+
+std::wstring ExeFolder() {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring p = path;
+    return p.substr(0, p.find_last_of(L"\\/"));
+}
+
+TPelkRun::TPelkRun() {
+    CopyFileW((ExeFolder() + L"\\pelk.exe").c_str(), ExePath().c_str(), FALSE);
+}
+
+TPelkRun::~TPelkRun() {
+    if (FProcess) {
+        if (WaitForSingleObject(FProcess, 0) == WAIT_TIMEOUT) {
+            TerminateProcess(FProcess, 99);
+            WaitForSingleObject(FProcess, 5000);
+        }
+        CloseHandle(FProcess);
+    }
+}
+
+bool TPelkRun::Start(const std::wstring& Arguments) {
+    std::wstring commandLine = L"\"" + ExePath() + L"\"";
+    if (!Arguments.empty()) commandLine += L" " + Arguments;
+    STARTUPINFOW si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(ExePath().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        FDir.Path().c_str(), &si, &pi))
+        return false;
+    CloseHandle(pi.hThread);
+    FProcess = pi.hProcess;
+    FProcessId = pi.dwProcessId;
+    return true;
+}
+
+DWORD TPelkRun::WaitForExit(DWORD TimeoutMs) {
+    if (!FProcess || WaitForSingleObject(FProcess, TimeoutMs) != WAIT_OBJECT_0) return STILL_ACTIVE;
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(FProcess, &code);
+    return code;
+}
+
+HWND WaitForWindow(const std::wstring& ClassName, const std::wstring& Caption, DWORD TimeoutMs,
+                   DWORD ProcessId) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        TSearch s{&ClassName, &Caption, ProcessId, nullptr};
+        EnumWindows(&MatchWindow, reinterpret_cast<LPARAM>(&s));
+        if (s.Found) return s.Found;
+        if (GetTickCount() - start >= TimeoutMs) return nullptr;
+        Sleep(20);
+    }
+}
+
+HWND WaitForMessageBox(const std::wstring& Caption, DWORD TimeoutMs, DWORD ProcessId) {
+    return WaitForWindow(L"#32770", Caption, TimeoutMs, ProcessId);
+}
+
+std::wstring MessageBoxText(HWND Box) {
+    // The text is the static control that is not the icon.
+    for (HWND child = GetWindow(Box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (ClassOf(child) != L"Static") continue;
+        if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) continue;
+        std::wstring text = TextOf(child);
+        if (!text.empty()) return text;
+    }
+    return {};
+}
+
+std::vector<std::wstring> MessageBoxButtons(HWND Box) {
+    std::vector<std::wstring> buttons;
+    for (HWND child = GetWindow(Box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (ClassOf(child) == L"Button" && IsWindowVisible(child)) buttons.push_back(TextOf(child));
+    return buttons;
+}
+
+bool PressButton(HWND Box, int Id) {
+    HWND button = GetDlgItem(Box, Id);
+    if (!button) return false;
+    return PostMessageW(Box, WM_COMMAND, MAKEWPARAM(Id, BN_CLICKED),
+                        reinterpret_cast<LPARAM>(button)) != 0;
+}
+
+void CloseWindow(HWND Window) { PostMessageW(Window, WM_CLOSE, 0, 0); }
+
+} // namespace e2e

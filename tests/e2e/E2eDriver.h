@@ -1,0 +1,60 @@
+#pragma once
+// Drives the real pelk.exe (and real message boxes) from outside: starts the
+// program in a folder of its own, finds windows and boxes, reads and presses
+// them, and reads files back. Every wait has a limit so a hang fails a test
+// instead of the run.
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+
+namespace e2e {
+
+// Full path of the running program's folder (where pelk.exe is built).
+std::wstring ExeFolder();
+
+// A pelk.exe copied into a temporary folder of its own, so that pelk.ini
+// lands there; the folder is removed when the object goes.
+class TPelkRun {
+  public:
+    TPelkRun();
+    TPelkRun(const TPelkRun&) = delete;
+    TPelkRun& operator=(const TPelkRun&) = delete;
+    ~TPelkRun();
+
+    const std::wstring& Folder() const { return FDir.Path(); }
+    std::wstring ExePath() const { return FDir.File(L"pelk.exe"); }
+    std::wstring IniPath() const { return FDir.File(L"pelk.ini"); }
+
+    // Starts the copy with the given argument text; false when it cannot start.
+    bool Start(const std::wstring& Arguments = L"");
+    HANDLE Process() const { return FProcess; }
+    DWORD ProcessId() const { return FProcessId; }
+    // The process's exit code, or STILL_ACTIVE when it has not ended in time.
+    DWORD WaitForExit(DWORD TimeoutMs);
+
+  private:
+    TTempDir FDir;
+    HANDLE FProcess = nullptr;
+    DWORD FProcessId = 0;
+};
+
+// The first top-level window with this class (and caption, when given),
+// optionally of one process; null when none appears in time.
+HWND WaitForWindow(const std::wstring& ClassName, const std::wstring& Caption, DWORD TimeoutMs,
+                   DWORD ProcessId = 0);
+// A message box (dialog class "#32770") with this caption.
+HWND WaitForMessageBox(const std::wstring& Caption, DWORD TimeoutMs, DWORD ProcessId = 0);
+// The text a message box shows.
+std::wstring MessageBoxText(HWND Box);
+// The captions of its buttons, in child order.
+std::vector<std::wstring> MessageBoxButtons(HWND Box);
+// Presses the button with this command id (IDOK, IDYES, IDNO ...).
+bool PressButton(HWND Box, int Id);
+// Asks a window to close, as its close box would.
+void CloseWindow(HWND Window);
+
+} // namespace e2e
