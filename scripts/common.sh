@@ -23,22 +23,28 @@ pelk_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
+# Builds the given targets (everything when none is given).
 pelk_build() {
-  local tests=$1
   cmake -S "$PELK_ROOT" -B "$PELK_BUILD" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$PELK_ROOT/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DPELK_BUILD_TESTS="$tests" >/dev/null
-  cmake --build "$PELK_BUILD" -j"$(nproc)"
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
+  local targets=() t
+  for t in "$@"; do targets+=(--target "$t"); done
+  cmake --build "$PELK_BUILD" -j"$(nproc)" "${targets[@]}"
 }
 
 # A Wine prefix of our own inside the build folder: never the user's ~/.wine.
+# The run command uses a prefix of its own, so that the tests never see what
+# a user did with pelk.
+PELK_WINE_PREFIX_NAME=${PELK_WINE_PREFIX_NAME:-wineprefix}
+
 pelk_wine_env() {
-  export WINEPREFIX="$PELK_BUILD/wineprefix"
+  export WINEPREFIX="$PELK_BUILD/$PELK_WINE_PREFIX_NAME"
   export WINEARCH=win64
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="
   # LANG alone does not give code page 932 inside Wine; LC_ALL does.
-  export LC_ALL=ja_JP.UTF-8
+  { export LC_ALL=ja_JP.UTF-8; } 2>/dev/null
   export LANG=ja_JP.UTF-8
 }
 
@@ -71,7 +77,7 @@ pelk_wine_start() {
 
 pelk_wine_stop() {
   [ -n "$PELK_WINESERVER_PID" ] || return 0
-  WINEPREFIX="$PELK_BUILD/wineprefix" wineserver -k 2>/dev/null || true
+  WINEPREFIX="$PELK_BUILD/$PELK_WINE_PREFIX_NAME" wineserver -k 2>/dev/null || true
   kill "$PELK_WINESERVER_PID" 2>/dev/null || true
   wait "$PELK_WINESERVER_PID" 2>/dev/null || true
   PELK_WINESERVER_PID=

@@ -5,7 +5,7 @@ set -euo pipefail
 . "$(dirname "$0")/common.sh"
 
 pelk_install_packages
-pelk_build ON
+pelk_build
 
 trap 'pelk_wine_stop; pelk_xvfb_stop' EXIT
 pelk_xvfb_start

@@ -1,0 +1,21 @@
+# Fails when EXE imports a library that is not part of Windows itself, such
+# as the MinGW runtime DLLs that a non-static link would bring in.
+set(allowed advapi32 comctl32 comdlg32 gdi32 kernel32 msvcrt ole32 oleaut32 psapi shell32
+            shlwapi user32 uxtheme version winmm)
+execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "objdump failed on ${EXE}")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
+if(NOT imports)
+  message(FATAL_ERROR "no imports found in ${EXE}")
+endif()
+foreach(line IN LISTS imports)
+  string(REGEX REPLACE "DLL Name: ([^.]+)\\.[dD][lL][lL].*" "\\1" name "${line}")
+  string(TOLOWER "${name}" name)
+  list(FIND allowed "${name}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "${EXE} imports ${line}, which Windows does not provide")
+  endif()
+  message(STATUS "${line}")
+endforeach()
