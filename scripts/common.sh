@@ -5,7 +5,7 @@
 PELK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 PELK_BUILD=${PELK_BUILD:-$PELK_ROOT/build}
 
-PELK_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools googletest
+PELK_PACKAGES=(locales cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools googletest
   wine wine64 xvfb x11-utils xdotool imagemagick fonts-ipafont-gothic)
 
 log() { printf '== %s\n' "$*" >&2; }
@@ -21,6 +21,21 @@ pelk_install_packages() {
   [ "$(id -u)" -eq 0 ] || sudo=sudo
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# Wine names files through the Unix locale: without the locales generated,
+# a file name outside ASCII cannot be created at all.
+pelk_generate_locales() {
+  local have
+  have=$(locale -a 2>/dev/null | tr 'A-Z' 'a-z')
+  if grep -qx 'ja_jp.utf8' <<<"$have" && grep -qx 'en_us.utf8' <<<"$have"; then return 0; fi
+  log "generating the ja_JP.UTF-8 and en_US.UTF-8 locales"
+  local sudo=
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo sed -i -E 's/^# *(ja_JP.UTF-8 UTF-8|en_US.UTF-8 UTF-8)/\1/' /etc/locale.gen
+  grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+  grep -q '^en_US.UTF-8 UTF-8' /etc/locale.gen || echo 'en_US.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+  $sudo locale-gen >/dev/null
 }
 
 # Builds the given targets (everything when none is given).
@@ -44,7 +59,7 @@ pelk_wine_env() {
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="
   # LANG alone does not give code page 932 inside Wine; LC_ALL does.
-  { export LC_ALL=ja_JP.UTF-8; } 2>/dev/null
+  export LC_ALL=ja_JP.UTF-8
   export LANG=ja_JP.UTF-8
 }
 

@@ -7,6 +7,7 @@ export PELK_WINE_PREFIX_NAME=wineprefix-run
 . "$(dirname "$0")/common.sh"
 
 pelk_install_packages
+pelk_generate_locales
 pelk_build pelk
 exe="$PELK_BUILD/bin/pelk.exe"
 

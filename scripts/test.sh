@@ -5,6 +5,7 @@ set -euo pipefail
 . "$(dirname "$0")/common.sh"
 
 pelk_install_packages
+pelk_generate_locales
 pelk_build
 
 trap 'pelk_wine_stop; pelk_xvfb_stop' EXIT

@@ -2,6 +2,8 @@
 // The few errors that leave the foundation as exceptions. Everything else is
 // an empty, 0, -1 or false result that each routine defines.
 
+#include <windows.h>
+
 #include <stdexcept>
 
 // An integer that does not fit its target, or a text file of 4 GiB or more.
@@ -21,4 +23,16 @@ class EAbort : public std::exception {
 class EListError : public std::out_of_range {
   public:
     using std::out_of_range::out_of_range;
+};
+
+// A COM object could not be made, typically because COM was not initialised
+// on the calling thread.
+class EOleSysError : public std::runtime_error {
+  public:
+    EOleSysError(const char* Message, HRESULT ErrorCode)
+        : std::runtime_error(Message), FErrorCode(ErrorCode) {}
+    HRESULT ErrorCode() const { return FErrorCode; }
+
+  private:
+    HRESULT FErrorCode;
 };

@@ -2,7 +2,9 @@
 // The text side of the wide string list: reading a whole text file with its
 // encoding detected, writing text back in a chosen encoding, the line-break
 // texts, and the lossless 8-bit form in which lists keep their items.
-// Every conversion goes through the system's code-page services.
+// Every conversion goes through the system's code-page services; only
+// ISO-2022-JP has a small layer of its own over EUC-JP for systems that lack
+// code page 50220. Reading and writing files live in myTextFile.cpp.
 
 #include <windows.h>
 
@@ -11,18 +13,18 @@
 
 // The byte code of a file's encoding. Values above tkHexDump read as tkAuto.
 using TTextKind = unsigned char;
-constexpr TTextKind tkAuto = 0;         // reading: detect; writing: tkAnsi or tkUtf8
-constexpr TTextKind tkAnsi = 1;         // the system code page
-constexpr TTextKind tkUtf16LE = 2;      // FF FE
+constexpr TTextKind tkAuto = 0;    // reading: detect; writing: tkAnsi or tkUtf8
+constexpr TTextKind tkAnsi = 1;    // the system code page
+constexpr TTextKind tkUtf16LE = 2; // FF FE
 constexpr TTextKind tkUtf16LENoBom = 3;
-constexpr TTextKind tkUtf16BE = 4;      // FE FF
+constexpr TTextKind tkUtf16BE = 4; // FE FF
 constexpr TTextKind tkUtf16BENoBom = 5;
-constexpr TTextKind tkUtf8 = 6;         // EF BB BF
+constexpr TTextKind tkUtf8 = 6; // EF BB BF
 constexpr TTextKind tkUtf8NoBom = 7;
-constexpr TTextKind tkUtf7 = 8;         // code page 65000
-constexpr TTextKind tkJis = 9;          // ISO-2022-JP, code page 50220
-constexpr TTextKind tkEuc = 10;         // EUC-JP, code page 20932
-constexpr TTextKind tkHexDump = 11;     // reading only: a hexadecimal listing
+constexpr TTextKind tkUtf7 = 8;     // code page 65000
+constexpr TTextKind tkJis = 9;      // ISO-2022-JP, code page 50220
+constexpr TTextKind tkEuc = 10;     // EUC-JP, code page 20932
+constexpr TTextKind tkHexDump = 11; // reading only: a hexadecimal listing
 
 // Line-break kinds that join list items; any other value is CR LF.
 constexpr unsigned char lbCrLf = 0;
@@ -32,9 +34,12 @@ constexpr unsigned char lbLf = 2;
 // Reads the whole file; its size comes from FindFirstFileW. A file of 4 GiB
 // or more raises ERangeError. A missing file leaves Text empty and Kind as it was.
 void LoadTextFile(const std::wstring& Path, TTextKind& Kind, std::wstring& Text);
-// Reads the first Size bytes, retrying a locked file; Kind is in/out.
+// Reads the first Size bytes, retrying a locked file; Kind is in/out. A mark
+// at the start overrides Kind, except for tkHexDump, which lists every byte.
+// Only the bytes actually read count when the file is shorter than Size.
 void ReadTextFile(const std::wstring& Path, TTextKind& Kind, DWORD Size, std::wstring& Text);
-// Writes the whole file; false when it cannot be created or writing fails.
+// Writes the whole file; false when it cannot be created or when any byte
+// could not be written (a full disk included).
 bool SaveTextFile(const std::wstring& Path, const std::wstring& Text, TTextKind Kind);
 
 TTextKind DetectTextKind(const void* Buffer, int Length);
@@ -48,10 +53,18 @@ std::wstring LineBreakText(unsigned char Kind);
 
 // The escaped 8-bit form: the system code page, with "$" and four hex digits
 // for "$" itself and for every character that the code page cannot hold.
+// Lossless for any UTF-16 text under every system code page: a surrogate,
+// paired or not, is escaped unit by unit, and so is a character that would
+// come out as a lone lead byte. U+0000 stays a zero byte inside the string.
+// When decoding, a "$" without four hex digits after it stays a "$".
 std::string WideToStored(const std::wstring& Text);
 std::wstring StoredToWide(const std::string& Data);
 
-// Plain conversions; decoding stops at the first zero byte.
+// Plain conversions; decoding stops at the first zero byte, encoding ends
+// the result at its first zero byte. Where code page 50220 is missing,
+// WideToJis writes half-width katakana full-width (as 50220 does, one for
+// one), and JisToWide reads ASCII, JIS-Roman (as ASCII), JIS X 0208 and the
+// kana set (ESC ( I, or shift out / shift in).
 std::string WideToUtf7(const std::wstring& Text);
 std::wstring Utf7ToWide(const std::string& Data);
 std::string WideToUtf8(const std::wstring& Text);

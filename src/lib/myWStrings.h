@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ class TMyBackingList {
     virtual void InsertObject(int Index, const std::string& S, TMyObject* Obj) = 0;
     virtual void Exchange(int I, int J) = 0;
     virtual void Move(int Cur, int New) = 0;
+    // Both accept the list itself as Source.
     virtual void AddStrings(const TMyBackingList& Source);
     virtual void Assign(const TMyBackingList& Source);
     virtual void BeginUpdate() { ++FUpdateCount; }
@@ -169,7 +171,7 @@ class TMyWStrings {
     void SetSorted(bool Value);
     bool GetSorted() const { return FSorted; }
     TMyBackingList& Backing() { return *FBacking; }
-    bool OwnsBacking() const { return FOwnsBacking; }
+    bool OwnsBacking() const { return FOwnBacking != nullptr; }
     int64_t SortSteps() const { return FSortSteps; }
     const std::wstring& ProgressText() const { return FProgressText; }
 
@@ -189,16 +191,35 @@ class TMyWStrings {
   private:
     void Changed();
     void Reserve(int Extra);
-    void MergeSort(std::vector<int>& Index, int First, int Count,
-                   const TMyWStringsCompare& Compare, std::vector<int>& Scratch);
+    void MergeSort(std::vector<int>& Index, int First, int Count, const TMyWStringsCompare& Compare,
+                   std::vector<int>& Scratch);
     void QuickSort(int L, int R, const TMyWStringsCompare& Compare);
 
+    std::unique_ptr<TMyBackingList> FOwnBacking; // set when FBacking is our own
     TMyBackingList* FBacking = nullptr;
     TMyStringList FSnapshot;
-    bool FOwnsBacking = false;
     bool FSorted = false;
     int64_t FSortSteps = 0;
     std::wstring FProgressText;
+};
+
+// Holds a list (or a backing list) in one update for a scope, so that a list
+// box behind it repaints once, and ends the update also when the work throws.
+template <class TList> class TMyUpdateScope {
+  public:
+    explicit TMyUpdateScope(TList& List) : FList(List) { FList.BeginUpdate(); }
+    TMyUpdateScope(const TMyUpdateScope&) = delete;
+    TMyUpdateScope& operator=(const TMyUpdateScope&) = delete;
+    ~TMyUpdateScope() {
+        // Never let a failing end escape while another exception unwinds.
+        try {
+            FList.EndUpdate();
+        } catch (...) {
+        }
+    }
+
+  private:
+    TList& FList;
 };
 
 // True if some item equals S, ignoring case.

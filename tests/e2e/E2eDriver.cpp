@@ -94,6 +94,15 @@ HWND WaitForWindow(const std::wstring& ClassName, const std::wstring& Caption, D
     }
 }
 
+bool WaitForVisible(HWND Window, DWORD TimeoutMs) {
+    DWORD start = GetTickCount();
+    while (!IsWindowVisible(Window)) {
+        if (!IsWindow(Window) || GetTickCount() - start >= TimeoutMs) return false;
+        Sleep(20);
+    }
+    return true;
+}
+
 HWND WaitForMessageBox(const std::wstring& Caption, DWORD TimeoutMs, DWORD ProcessId) {
     return WaitForWindow(L"#32770", Caption, TimeoutMs, ProcessId);
 }

@@ -46,6 +46,8 @@ class TPelkRun {
 // optionally of one process; null when none appears in time.
 HWND WaitForWindow(const std::wstring& ClassName, const std::wstring& Caption, DWORD TimeoutMs,
                    DWORD ProcessId = 0);
+// Waits until Window is visible; false when it is not in time.
+bool WaitForVisible(HWND Window, DWORD TimeoutMs);
 // A message box (dialog class "#32770") with this caption.
 HWND WaitForMessageBox(const std::wstring& Caption, DWORD TimeoutMs, DWORD ProcessId = 0);
 // The text a message box shows.
