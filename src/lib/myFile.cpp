@@ -1,17 +1,89 @@
 #include "lib/myFile.h"
 
 #include <cstdio>
+#include <cwchar>
+#include <memory>
 #include <vector>
+
+#include "lib/myApp.h"
+#include "lib/myWindow.h"
 
 namespace {
 
-bool IsPathDelimiter(wchar_t c) { return c == L'\\' || c == L'/' || c == L':'; }
+TShellExecuteExProc FShellExecuteEx = &ShellExecuteExW;
+TShellExecuteProc FShellExecute = &ShellExecuteW;
+
+bool IsPathDelimiter(wchar_t c) {
+    return c == L'\\' || c == L'/' || c == L':';
+}
+
+bool HasWildcard(const std::wstring& Path) {
+    // The "?" of the "\\?\" prefix of long paths is no wildcard.
+    size_t start = Path.compare(0, 4, L"\\\\?\\") == 0 ? 4 : 0;
+    return Path.find_first_of(L"*?", start) != std::wstring::npos;
+}
+
+std::wstring WithoutTrailingBackslash(const std::wstring& Path) {
+    if (!Path.empty() && Path.back() == L'\\') return Path.substr(0, Path.size() - 1);
+    return Path;
+}
+
+struct TFindCloser {
+    void operator()(HANDLE Handle) const { FindClose(Handle); }
+};
+using TFindHandle = std::unique_ptr<void, TFindCloser>;
+
+// The first match of Pattern, other than "." and "..", that Accept takes;
+// false when there is none or the search cannot start.
+template <class TAccept>
+bool FindMatch(const std::wstring& Pattern, TAccept Accept, WIN32_FIND_DATAW& Found) {
+    HANDLE h = FindFirstFileW(Pattern.c_str(), &Found);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    TFindHandle search(h);
+    do {
+        if (wcscmp(Found.cFileName, L".") == 0 || wcscmp(Found.cFileName, L"..") == 0) continue;
+        if (Accept(Found)) return true;
+    } while (FindNextFileW(h, &Found));
+    return false;
+}
+
+bool IsDirectoryEntry(const WIN32_FIND_DATAW& Entry) {
+    return (Entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Value of the version-information text at Value, read no further than the
+// end of the block it was found in.
+std::wstring VersionText(const std::vector<BYTE>& Block, const void* Value) {
+    size_t offset = static_cast<size_t>(static_cast<const BYTE*>(Value) - Block.data());
+    if (offset >= Block.size()) return {};
+    const auto* text = static_cast<const wchar_t*>(Value);
+    return std::wstring(text, wcsnlen(text, (Block.size() - offset) / sizeof(wchar_t)));
+}
 
 } // namespace
 
+std::wstring ExtractDir(const std::wstring& Path) {
+    for (size_t i = Path.size(); i > 0; --i) {
+        wchar_t c = Path[i - 1];
+        if (c == L'\\' || c == L'/') return Path.substr(0, i - 1);
+        if (c == L':') return Path.substr(0, i);
+    }
+    return {};
+}
+
+std::wstring ExtractPath(const std::wstring& Path) {
+    for (size_t i = Path.size(); i > 0; --i) {
+        wchar_t c = Path[i - 1];
+        if (c == L'\\' || c == L'/') return Path.substr(0, i);
+        if (c == L':') return Path.substr(0, i) + L"\\";
+    }
+    return {};
+}
+
 std::wstring ExtractName(const std::wstring& Path) {
     size_t i = Path.size();
-    while (i > 0 && !IsPathDelimiter(Path[i - 1])) --i;
+    while (i > 0 && !IsPathDelimiter(Path[i - 1]))
+        --i;
     return Path.substr(i);
 }
 
@@ -36,6 +108,37 @@ std::wstring ChangeExt(const std::wstring& Path, const std::wstring& Ext) {
     return Path + ext;
 }
 
+bool IsDirectory(const std::wstring& Path) {
+    if (Path.empty()) return false;
+    if (!HasWildcard(Path)) {
+        DWORD attributes = GetFileAttributesW(Path.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    }
+    WIN32_FIND_DATAW found;
+    return FindMatch(WithoutTrailingBackslash(Path), &IsDirectoryEntry, found);
+}
+
+bool IsFile(const std::wstring& Path) {
+    if (Path.empty()) return false;
+    if (!HasWildcard(Path)) {
+        DWORD attributes = GetFileAttributesW(Path.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    }
+    // A pattern without a folder of its own would depend on the current one.
+    if (!IsDirectory(ExtractPath(Path))) return false;
+    DWORD attributes = FindFirstAttributes(Path, true);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+DWORD FindFirstAttributes(const std::wstring& Path, bool FilesOnly) {
+    WIN32_FIND_DATAW found;
+    auto accept = [FilesOnly](const WIN32_FIND_DATAW& Entry) {
+        return !FilesOnly || !IsDirectoryEntry(Entry);
+    };
+    if (!FindMatch(WithoutTrailingBackslash(Path), accept, found)) return INVALID_FILE_ATTRIBUTES;
+    return found.dwFileAttributes;
+}
+
 void ReadFileVersionInfo(const std::wstring& Path, TMyFileVersionInfo& Info) {
     DWORD handle = 0;
     DWORD size = GetFileVersionInfoSizeW(Path.c_str(), &handle);
@@ -45,8 +148,10 @@ void ReadFileVersionInfo(const std::wstring& Path, TMyFileVersionInfo& Info) {
 
     void* value = nullptr;
     UINT length = 0;
+    // A translation is a language and a code page, two 16-bit words; a
+    // shorter entry would make us read past it.
     if (!VerQueryValueW(buffer.data(), L"\\VarFileInfo\\Translation", &value, &length) ||
-        length == 0)
+        length < 2 * sizeof(WORD))
         return;
     const WORD* translation = static_cast<const WORD*>(value);
     wchar_t prefix[40];
@@ -73,7 +178,7 @@ void ReadFileVersionInfo(const std::wstring& Path, TMyFileVersionInfo& Info) {
     for (const TField& f : fields) {
         std::wstring key = std::wstring(prefix) + f.Key;
         if (VerQueryValueW(buffer.data(), key.c_str(), &value, &length) && length != 0)
-            Info.*f.Field = static_cast<const wchar_t*>(value);
+            Info.*f.Field = VersionText(buffer, value);
     }
 }
 
@@ -81,4 +186,73 @@ std::wstring GetFileVersion(const std::wstring& Path) {
     TMyFileVersionInfo info;
     ReadFileVersionInfo(Path, info);
     return info.FileVersion;
+}
+
+std::wstring GetAppExeName() {
+    HWND application = ApplicationWindow();
+    std::wstring name = application ? GetWindowExeName(application) : std::wstring();
+    if (name.empty()) name = GetFirstArg(GetCommandLineW());
+    return name;
+}
+
+std::wstring GetAppVersion() {
+    return GetFileVersion(GetAppExeName());
+}
+
+std::wstring GetFirstArg(const std::wstring& CommandLine) {
+    // CommandLineToArgvW answers an empty line with our own path.
+    if (CommandLine.empty()) return {};
+    int count = 0;
+    LPWSTR* args = CommandLineToArgvW(CommandLine.c_str(), &count);
+    if (!args) return {};
+    std::unique_ptr<LPWSTR, decltype(&LocalFree)> release(args, &LocalFree);
+    return count > 0 ? args[0] : L"";
+}
+
+TShellExecuteExProc SetShellExecuteExProc(TShellExecuteExProc Proc) {
+    TShellExecuteExProc previous = FShellExecuteEx;
+    FShellExecuteEx = Proc ? Proc : &ShellExecuteExW;
+    return previous;
+}
+
+TShellExecuteProc SetShellExecuteProc(TShellExecuteProc Proc) {
+    TShellExecuteProc previous = FShellExecute;
+    FShellExecute = Proc ? Proc : &ShellExecuteW;
+    return previous;
+}
+
+void ShowFileProperties(const std::wstring& Path) {
+    // The size is that of the structure this program is built with: the
+    // shell refuses one of the wrong width (60 bytes is only right for 32-bit).
+    SHELLEXECUTEINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = SEE_MASK_INVOKEIDLIST | SEE_MASK_FLAG_NO_UI;
+    info.hwnd = ApplicationWindow();
+    info.lpVerb = L"properties";
+    info.lpFile = Path.c_str();
+    info.nShow = SW_HIDE;
+    FShellExecuteEx(&info);
+}
+
+void ExploreFileFolder(const std::wstring& Path) {
+    FShellExecute(ApplicationWindow(), nullptr, ExtractPath(Path).c_str(), nullptr, nullptr,
+                  SW_SHOW);
+}
+
+void ShellOpen(const std::wstring& File, const std::wstring& Params) {
+    // The bit 0x10000 has no name in the SDK headers.
+    constexpr ULONG kShellOpenMask = SEE_MASK_CONNECTNETDRV | SEE_MASK_FLAG_DDEWAIT | 0x00010000;
+    SHELLEXECUTEINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = kShellOpenMask;
+    info.lpFile = File.empty() ? nullptr : File.c_str();
+    info.lpParameters = Params.empty() ? nullptr : Params.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    FShellExecuteEx(&info);
+    // Not asked for, but a shell may hand one back all the same.
+    if (info.hProcess) CloseHandle(info.hProcess);
+}
+
+void ShellOpenFile(const std::wstring& File) {
+    ShellOpen(File, L"");
 }

@@ -1,0 +1,543 @@
+#include "lib/myIniFile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cstdint>
+#include <cwchar>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "lib/myErrors.h"
+#include "lib/myFile.h"
+#include "lib/myInteger.h"
+
+namespace {
+
+constexpr wchar_t kIndexSeparator = L'\x0001';
+
+std::wstring Trim(const std::wstring& S) {
+    size_t first = 0;
+    size_t last = S.size();
+    while (first < last && S[first] <= L' ')
+        ++first;
+    while (last > first && S[last - 1] <= L' ')
+        --last;
+    return S.substr(first, last - first);
+}
+
+// Text before the first "=", trimmed; empty without one.
+std::wstring NamePart(const std::wstring& Line) {
+    const size_t eq = Line.find(L'=');
+    if (eq == std::wstring::npos) return {};
+    return Trim(Line.substr(0, eq));
+}
+
+std::wstring ValuePart(const std::wstring& Line) {
+    const size_t eq = Line.find(L'=');
+    return eq == std::wstring::npos ? std::wstring() : Line.substr(eq + 1);
+}
+
+int CompareNames(const std::wstring& A, const std::wstring& B) {
+    const int la = static_cast<int>(std::min<size_t>(A.size(), INT_MAX));
+    const int lb = static_cast<int>(std::min<size_t>(B.size(), INT_MAX));
+    return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, A.data(), la, B.data(), lb);
+}
+
+bool SameName(const std::wstring& A, const std::wstring& B) {
+    return CompareNames(A, B) == CSTR_EQUAL;
+}
+
+// Names seen so far, in the same order of comparison as SameName, so that a
+// large section is cleaned in n log n rather than n squared.
+struct TNameLess {
+    bool operator()(const std::wstring& A, const std::wstring& B) const {
+        return CompareNames(A, B) == CSTR_LESS_THAN;
+    }
+};
+using TNameSet = std::set<std::wstring, TNameLess>;
+
+// The name of a header line such as " [ Name ] rest"; false for any other line.
+bool HeaderName(const std::wstring& Line, std::wstring& Name) {
+    const std::wstring line = Trim(Line);
+    if (line.empty() || line[0] != L'[') return false;
+    const size_t close = line.find(L']');
+    if (close == std::wstring::npos) return false;
+    Name = Trim(line.substr(1, close - 1));
+    return !Name.empty();
+}
+
+// A line that a cleaned section keeps: not blank, and with a name.
+bool HasName(const std::wstring& Line) {
+    return !Trim(Line).empty() && !NamePart(Line).empty();
+}
+
+std::vector<std::wstring> ItemsOf(TMyWStrings& List) {
+    std::vector<std::wstring> items;
+    const int n = List.Count();
+    items.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        items.push_back(List.Get(i));
+    return items;
+}
+
+// Without blank lines and lines without a name, and for each name (ignoring
+// case) only its last line, in the order of Items.
+std::vector<std::wstring> Cleaned(std::vector<std::wstring> Items) {
+    std::vector<bool> keep(Items.size(), false);
+    TNameSet seen;
+    for (size_t i = Items.size(); i-- > 0;)
+        keep[i] = HasName(Items[i]) && seen.insert(NamePart(Items[i])).second;
+    std::vector<std::wstring> cleaned;
+    for (size_t i = 0; i < Items.size(); ++i)
+        if (keep[i]) cleaned.push_back(std::move(Items[i]));
+    return cleaned;
+}
+
+void Fill(TMyWStrings& List, const std::vector<std::wstring>& Items) {
+    TMyUpdateScope<TMyWStrings> update(List);
+    List.Clear();
+    for (const std::wstring& item : Items)
+        List.Add(item);
+}
+
+std::wstring FloatToText(long double Value) {
+    // The shortest text that reads back as the same double, "." whatever the locale.
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(Value));
+    return std::wstring(buffer, result.ptr);
+}
+
+bool TextToFloat(const std::wstring& Text, long double& Value) {
+    std::wstring text = Trim(Text);
+    if (!text.empty() && text[0] == L'+') text.erase(0, 1);
+    std::string narrow;
+    for (wchar_t c : text) {
+        if (c > 0x7F) return false;
+        narrow += static_cast<char>(c);
+    }
+    double value = 0;
+    const char* end = narrow.data() + narrow.size();
+    const auto result = std::from_chars(narrow.data(), end, value);
+    if (result.ec != std::errc() || result.ptr != end) return false;
+    Value = value;
+    return true;
+}
+
+class TErrorModeScope {
+  public:
+    explicit TErrorModeScope(UINT Mode) : FPrevious(SetErrorMode(Mode)) {}
+    TErrorModeScope(const TErrorModeScope&) = delete;
+    TErrorModeScope& operator=(const TErrorModeScope&) = delete;
+    ~TErrorModeScope() { SetErrorMode(FPrevious); }
+
+  private:
+    UINT FPrevious;
+};
+
+struct THandleClose {
+    void operator()(HANDLE Handle) const { CloseHandle(Handle); }
+};
+using TFileHandle = std::unique_ptr<void, THandleClose>;
+
+TFileHandle OpenFile(const std::wstring& Path, DWORD Access, DWORD Share, DWORD Disposition) {
+    HANDLE handle = CreateFileW(Path.c_str(), Access, Share, nullptr, Disposition,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    return TFileHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+}
+
+// A new empty file beside Path, named after it; empty when none can be made.
+std::wstring CreateTempBeside(const std::wstring& Path) {
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        wchar_t suffix[40];
+        swprintf(suffix, 40, L".%lx-%x.tmp", GetCurrentProcessId(), ++counter);
+        std::wstring temp = Path + suffix;
+        if (OpenFile(temp, GENERIC_WRITE, 0, CREATE_NEW)) return temp;
+        if (GetLastError() != ERROR_FILE_EXISTS) return {};
+    }
+    return {};
+}
+
+// Writes Lines to a temporary file beside Path, flushes it to the disk and
+// only then moves it over Path, so that a crash or a full disk leaves the old
+// file or the new one whole, never a truncated one.
+bool ReplaceWithLines(const std::wstring& Path, TMyWStrings& Lines, TTextKind Kind) {
+    // A read-only file is one the user protected: not even a rename may
+    // replace it (some systems would let it).
+    const DWORD old = GetFileAttributesW(Path.c_str());
+    if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_READONLY)) return false;
+    const std::wstring temp = CreateTempBeside(Path);
+    if (temp.empty()) return false;
+    bool done = false;
+    try {
+        if (Lines.SaveToFile(temp, Kind)) {
+            TFileHandle file = OpenFile(temp, GENERIC_WRITE, 0, OPEN_EXISTING);
+            done = file && FlushFileBuffers(file.get());
+        }
+    } catch (...) {
+        done = false;
+    }
+    if (done) {
+        // A hidden or system settings file stays so.
+        const DWORD keep = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+        if (old != INVALID_FILE_ATTRIBUTES && (old & keep))
+            SetFileAttributesW(temp.c_str(), old & keep);
+        // https://learn.microsoft.com/windows/win32/api/winbase/nf-winbase-movefileexw
+        done = MoveFileExW(temp.c_str(), Path.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+    }
+    if (!done) {
+        SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(temp.c_str());
+    }
+    return done;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Life
+
+TMyIniFile::TMyIniFile() : TMyIniFile(tkAuto) {}
+
+TMyIniFile::TMyIniFile(TTextKind Kind) : TMyIniFile(ChangeExt(GetAppExeName(), L".ini"), Kind) {}
+
+TMyIniFile::TMyIniFile(const std::wstring& FileName, TTextKind Kind)
+    : FileName(FileName), LoadKind(Kind), SaveKind(Kind) {
+    if (!IsFile(FileName)) return;
+    // A file that is there but cannot be opened reads as empty; held open
+    // here, it cannot be locked away between this look and the read.
+    TFileHandle probe =
+        OpenFile(FileName, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                 OPEN_EXISTING);
+    FUnreadable = !probe;
+    Lines.LoadFromFile(FileName, LoadKind);
+    if (Lines.Count() > 0) FUnreadable = false;
+    BuildSectionIndex();
+}
+
+TMyIniFile::~TMyIniFile() {
+    try {
+        UpdateFile();
+    } catch (...) {
+        // Nothing may leave a destructor; a failed write is silent anyway.
+    }
+}
+
+bool TMyIniFile::UpdateFile() {
+    if (!FileModified) return false;
+    FlushCache();
+    FileModified = false;
+    if (FUnreadable) return false;
+    TErrorModeScope errorMode(SEM_FAILCRITICALERRORS);
+    ReplaceWithLines(FileName, Lines, SaveKind);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The text model
+
+void TMyIniFile::BuildSectionIndex() {
+    TMyUpdateScope<TMyWStrings> update(SectionIndex);
+    SectionIndex.Clear();
+    std::wstring name;
+    const int n = Lines.Count();
+    for (int i = 0; i < n; ++i)
+        if (HeaderName(Lines.Get(i), name))
+            SectionIndex.Add(name + kIndexSeparator + std::to_wstring(i));
+}
+
+bool TMyIniFile::FindSection(const std::wstring& Section, int& First, int& Last) {
+    First = -1;
+    Last = -1;
+    const std::wstring wanted = Trim(Section);
+    const int n = SectionIndex.Count();
+    // The number follows the last separator: a section name may hold one too.
+    auto lineOf = [this](int Entry) {
+        const std::wstring item = SectionIndex.Get(Entry);
+        return static_cast<int>(ParseInt64(item.substr(item.rfind(kIndexSeparator) + 1), false));
+    };
+    for (int i = 0; i < n; ++i) {
+        const std::wstring item = SectionIndex.Get(i);
+        if (!SameName(Trim(item.substr(0, item.rfind(kIndexSeparator))), wanted)) continue;
+        First = lineOf(i);
+        Last = i + 1 < n ? lineOf(i + 1) - 1 : Lines.Count() - 1;
+        return true;
+    }
+    return false;
+}
+
+bool TMyIniFile::IsCached(const std::wstring& Section) const {
+    return !CachedSection.empty() && SameName(CachedSection, Trim(Section));
+}
+
+void TMyIniFile::DropCache() {
+    CachedSection.clear();
+    CacheModified = false;
+}
+
+void TMyIniFile::RemoveSectionLines(const std::wstring& Section) {
+    int first = 0;
+    int last = 0;
+    if (FindSection(Section, first, last)) {
+        // Rebuilt in one pass: deleting line by line from the middle of a
+        // large file would move the rest of it once for every line.
+        const TMyBackingList& all = Lines.Backing();
+        TMyStringList kept;
+        kept.SetCapacity(all.Count() - (last - first + 1));
+        for (int i = 0; i < all.Count(); ++i)
+            if (i < first || i > last) kept.Add(all.Get(i));
+        Lines.AssignNarrow(kept);
+    }
+    if (IsCached(Section)) DropCache();
+}
+
+void TMyIniFile::CleanSection(TMyWStrings& List) {
+    Fill(List, Cleaned(ItemsOf(List)));
+}
+
+void TMyIniFile::CopySection(const std::wstring& Section, TMyWStrings& List, bool Raw) {
+    std::vector<std::wstring> items;
+    int first = 0;
+    int last = 0;
+    if (IsCached(Section)) {
+        items = ItemsOf(CachedLines);
+    } else if (FindSection(Section, first, last)) {
+        for (int i = first + 1; i <= last; ++i)
+            items.push_back(Lines.Get(i));
+    }
+    Fill(List, items);
+    if (!Raw && !items.empty()) CleanSection(List);
+}
+
+void TMyIniFile::ReplaceSection(const std::wstring& Section, TMyWStrings& List, bool Raw) {
+    // Section may be CachedSection itself, which dropping the cache clears.
+    const std::wstring name = Section;
+    FileModified = true;
+    if (SectionExists(name)) RemoveSectionLines(name);
+    // Also when the section is new: a cache taken while it did not exist
+    // yet would go on reading it as empty.
+    if (IsCached(name)) DropCache();
+    const std::vector<std::wstring> items = ItemsOf(List);
+    {
+        TMyUpdateScope<TMyWStrings> update(Lines);
+        Lines.Add(L"[" + name + L"]");
+        if (Raw) {
+            for (const std::wstring& item : items)
+                Lines.Add(item);
+        } else {
+            TNameSet seen;
+            for (const std::wstring& item : items)
+                if (HasName(item) && seen.insert(NamePart(item)).second) Lines.Add(item);
+            Lines.Add(std::wstring());
+        }
+    }
+    CacheModified = false;
+    BuildSectionIndex();
+}
+
+void TMyIniFile::SelectSection(const std::wstring& Section) {
+    if (!CachedSection.empty()) {
+        if (IsCached(Section)) return;
+        FlushCache();
+    }
+    CopySection(Section, CachedLines, false);
+    CachedSection = Trim(Section);
+}
+
+void TMyIniFile::FlushCache() {
+    if (!CacheModified) return;
+    ReplaceSection(CachedSection, CachedLines, false);
+    CacheModified = false;
+}
+
+// ---------------------------------------------------------------------------
+// Sections
+
+bool TMyIniFile::SectionExists(const std::wstring& Section) {
+    int first = 0;
+    int last = 0;
+    return FindSection(Section, first, last);
+}
+
+void TMyIniFile::ReadSections(TMyWStrings& List) {
+    TMyUpdateScope<TMyWStrings> update(List);
+    List.Clear();
+    const int n = SectionIndex.Count();
+    for (int i = 0; i < n; ++i) {
+        const std::wstring item = SectionIndex.Get(i);
+        List.Add(item.substr(0, item.rfind(kIndexSeparator)));
+    }
+}
+
+void TMyIniFile::ReadSection(const std::wstring& Section, TMyWStrings& List) {
+    ReadSectionValues(Section, List);
+    for (int i = 0; i < List.Count(); ++i)
+        List.Put(i, NamePart(List.Get(i)));
+}
+
+void TMyIniFile::EraseSection(const std::wstring& Section) {
+    if (SectionExists(Section)) {
+        FileModified = true;
+        RemoveSectionLines(Section);
+        BuildSectionIndex();
+    } else if (IsCached(Section)) {
+        // Only written so far: what was written must not reach the file.
+        DropCache();
+    }
+}
+
+void TMyIniFile::ReadSectionValues(const std::wstring& Section, TMyWStrings& List) {
+    if (Trim(Section).empty()) return Fill(List, {});
+    CopySection(Section, List, false);
+}
+
+void TMyIniFile::WriteSectionValues(const std::wstring& Section, TMyWStrings& List) {
+    // "[]" is no header: its lines would join the section above it.
+    if (Trim(Section).empty()) return;
+    FlushCache();
+    ReplaceSection(Section, List, false);
+}
+
+void TMyIniFile::ReadSectionValues(const std::wstring& Section, TMyBackingList& List) {
+    TMyWStrings over(&List);
+    ReadSectionValues(Section, over);
+}
+
+void TMyIniFile::WriteSectionValues(const std::wstring& Section, TMyBackingList& List) {
+    TMyWStrings over(&List);
+    WriteSectionValues(Section, over);
+}
+
+void TMyIniFile::ReadSectionLines(const std::wstring& Section, TMyWStrings& List) {
+    if (Trim(Section).empty()) return Fill(List, {});
+    CopySection(Section, List, true);
+}
+
+void TMyIniFile::WriteSectionLines(const std::wstring& Section, TMyWStrings& List) {
+    if (Trim(Section).empty()) return;
+    FileModified = true;
+    FlushCache();
+    ReplaceSection(Section, List, true);
+}
+
+void TMyIniFile::ReadSectionLines(const std::wstring& Section, TMyBackingList& List) {
+    TMyWStrings over(&List);
+    ReadSectionLines(Section, over);
+}
+
+void TMyIniFile::WriteSectionLines(const std::wstring& Section, TMyBackingList& List) {
+    TMyWStrings over(&List);
+    WriteSectionLines(Section, over);
+}
+
+// ---------------------------------------------------------------------------
+// Values
+
+std::wstring TMyIniFile::ReadString(const std::wstring& Section, const std::wstring& Key,
+                                    const std::wstring& Default) {
+    if (Trim(Section).empty()) return Default;
+    SelectSection(Section);
+    const int index = CachedLines.IndexOfName(Trim(Key));
+    if (index < 0) return Default;
+    const std::wstring value = ValuePart(CachedLines.Get(index));
+    return value.empty() ? Default : value;
+}
+
+void TMyIniFile::WriteString(const std::wstring& Section, const std::wstring& Key,
+                             const std::wstring& Value) {
+    if (Trim(Section).empty()) return;
+    FileModified = true;
+    SelectSection(Section);
+    CacheModified = true;
+    const std::wstring key = Trim(Key);
+    const std::wstring line = key + L"=" + Value;
+    const int index = CachedLines.IndexOfName(key);
+    if (index >= 0)
+        CachedLines.Put(index, line);
+    else
+        CachedLines.Add(line);
+}
+
+int TMyIniFile::ReadInteger(const std::wstring& Section, const std::wstring& Key, int Default) {
+    const int64_t value = ParseInt64(ReadString(Section, Key, std::to_wstring(Default)), false);
+    if (value < INT_MIN || value > INT_MAX) throw ERangeError("settings value outside 32 bits");
+    return static_cast<int>(value);
+}
+
+void TMyIniFile::WriteInteger(const std::wstring& Section, const std::wstring& Key, int Value) {
+    WriteString(Section, Key, std::to_wstring(Value));
+}
+
+bool TMyIniFile::ReadBool(const std::wstring& Section, const std::wstring& Key, bool Default) {
+    return ReadInteger(Section, Key, Default ? 1 : 0) != 0;
+}
+
+void TMyIniFile::ReadBoolVar(const std::wstring& Section, const std::wstring& Key, bool& Value) {
+    Value = ReadInteger(Section, Key, Value ? 1 : 0) != 0;
+}
+
+void TMyIniFile::WriteBool(const std::wstring& Section, const std::wstring& Key, bool Value) {
+    WriteInteger(Section, Key, Value ? 1 : 0);
+}
+
+long double TMyIniFile::ReadFloat(const std::wstring& Section, const std::wstring& Key,
+                                  long double Default) {
+    long double value = 0;
+    return TextToFloat(ReadString(Section, Key, FloatToText(Default)), value) ? value : 0;
+}
+
+void TMyIniFile::WriteFloat(const std::wstring& Section, const std::wstring& Key,
+                            long double Value) {
+    WriteString(Section, Key, FloatToText(Value));
+}
+
+// ---------------------------------------------------------------------------
+// Rectangles
+
+void TMyIniFile::ReadRect(const std::wstring& Section, const std::wstring& Prefix, RECT& R,
+                          const RECT& Default) {
+    RECT r;
+    r.left = ReadInteger(Section, Prefix + L"_Left", Default.left);
+    r.top = ReadInteger(Section, Prefix + L"_Top", Default.top);
+    r.right = ReadInteger(Section, Prefix + L"_Right", Default.right);
+    r.bottom = ReadInteger(Section, Prefix + L"_Bottom", Default.bottom);
+    R = r;
+}
+
+void TMyIniFile::WriteRect(const std::wstring& Section, const std::wstring& Prefix, const RECT& R) {
+    WriteInteger(Section, Prefix + L"_Left", R.left);
+    WriteInteger(Section, Prefix + L"_Top", R.top);
+    WriteInteger(Section, Prefix + L"_Right", R.right);
+    WriteInteger(Section, Prefix + L"_Bottom", R.bottom);
+}
+
+void TMyIniFile::ReadControlBounds(const TMyBoundsControl& Control, RECT& R) {
+    ReadRect(L"Bounds", Control.GetName(), R, Control.GetBoundsRect());
+}
+
+void TMyIniFile::WriteControlBounds(const TMyBoundsControl& Control) {
+    WriteRect(L"Bounds", Control.GetName(), Control.GetBoundsRect());
+}
+
+void TMyIniFile::ReadFormBounds(const std::wstring& Section, const TMyBoundsControl& Form,
+                                RECT& R) {
+    ReadRect(Section, Form.GetName(), R, Form.GetBoundsRect());
+}
+
+void TMyIniFile::FitFormBounds(const std::wstring& Section, const TMyBoundsControl& Form, RECT& R) {
+    ReadFormBounds(Section, Form, R);
+    R = FitRectToWorkArea(R);
+}
+
+void TMyIniFile::RestoreFormBounds(const std::wstring& Section, TMyBoundsControl& Form) {
+    RECT r;
+    FitFormBounds(Section, Form, r);
+    Form.SetBoundsRect(r);
+}
+
+void TMyIniFile::RestoreFormBounds(TMyBoundsControl& Form) {
+    RestoreFormBounds(L"Bounds", Form);
+}
