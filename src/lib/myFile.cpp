@@ -7,6 +7,7 @@
 
 #include "lib/myApp.h"
 #include "lib/myWindow.h"
+#include "lib/myHandle.h"
 
 namespace {
 
@@ -28,10 +29,7 @@ std::wstring WithoutTrailingBackslash(const std::wstring& Path) {
     return Path;
 }
 
-struct TFindCloser {
-    void operator()(HANDLE Handle) const { FindClose(Handle); }
-};
-using TFindHandle = std::unique_ptr<void, TFindCloser>;
+using TFindHandle = TMyFindHandle;
 
 // The first match of Pattern, other than "." and "..", that Accept takes;
 // false when there is none or the search cannot start.

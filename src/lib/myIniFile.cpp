@@ -12,26 +12,18 @@
 #include "lib/myErrors.h"
 #include "lib/myFile.h"
 #include "lib/myInteger.h"
+#include "lib/myHandle.h"
+#include "lib/myString.h"
 
 namespace {
 
 constexpr wchar_t kIndexSeparator = L'\x0001';
 
-std::wstring Trim(const std::wstring& S) {
-    size_t first = 0;
-    size_t last = S.size();
-    while (first < last && S[first] <= L' ')
-        ++first;
-    while (last > first && S[last - 1] <= L' ')
-        --last;
-    return S.substr(first, last - first);
-}
-
 // Text before the first "=", trimmed; empty without one.
 std::wstring NamePart(const std::wstring& Line) {
     const size_t eq = Line.find(L'=');
     if (eq == std::wstring::npos) return {};
-    return Trim(Line.substr(0, eq));
+    return TrimText(Line.substr(0, eq));
 }
 
 std::wstring ValuePart(const std::wstring& Line) {
@@ -60,17 +52,17 @@ using TNameSet = std::set<std::wstring, TNameLess>;
 
 // The name of a header line such as " [ Name ] rest"; false for any other line.
 bool HeaderName(const std::wstring& Line, std::wstring& Name) {
-    const std::wstring line = Trim(Line);
+    const std::wstring line = TrimText(Line);
     if (line.empty() || line[0] != L'[') return false;
     const size_t close = line.find(L']');
     if (close == std::wstring::npos) return false;
-    Name = Trim(line.substr(1, close - 1));
+    Name = TrimText(line.substr(1, close - 1));
     return !Name.empty();
 }
 
 // A line that a cleaned section keeps: not blank, and with a name.
 bool HasName(const std::wstring& Line) {
-    return !Trim(Line).empty() && !NamePart(Line).empty();
+    return !TrimText(Line).empty() && !NamePart(Line).empty();
 }
 
 std::vector<std::wstring> ItemsOf(TMyWStrings& List) {
@@ -110,7 +102,7 @@ std::wstring FloatToText(long double Value) {
 }
 
 bool TextToFloat(const std::wstring& Text, long double& Value) {
-    std::wstring text = Trim(Text);
+    std::wstring text = TrimText(Text);
     if (!text.empty() && text[0] == L'+') text.erase(0, 1);
     std::string narrow;
     for (wchar_t c : text) {
@@ -125,21 +117,7 @@ bool TextToFloat(const std::wstring& Text, long double& Value) {
     return true;
 }
 
-class TErrorModeScope {
-  public:
-    explicit TErrorModeScope(UINT Mode) : FPrevious(SetErrorMode(Mode)) {}
-    TErrorModeScope(const TErrorModeScope&) = delete;
-    TErrorModeScope& operator=(const TErrorModeScope&) = delete;
-    ~TErrorModeScope() { SetErrorMode(FPrevious); }
-
-  private:
-    UINT FPrevious;
-};
-
-struct THandleClose {
-    void operator()(HANDLE Handle) const { CloseHandle(Handle); }
-};
-using TFileHandle = std::unique_ptr<void, THandleClose>;
+using TFileHandle = TMyHandle;
 
 TFileHandle OpenFile(const std::wstring& Path, DWORD Access, DWORD Share, DWORD Disposition) {
     HANDLE handle = CreateFileW(Path.c_str(), Access, Share, nullptr, Disposition,
@@ -231,7 +209,7 @@ bool TMyIniFile::UpdateFile() {
     FlushCache();
     FileModified = false;
     if (FUnreadable) return false;
-    TErrorModeScope errorMode(SEM_FAILCRITICALERRORS);
+    TMyErrorModeScope errorMode(SEM_FAILCRITICALERRORS);
     ReplaceWithLines(FileName, Lines, SaveKind);
     return true;
 }
@@ -252,7 +230,7 @@ void TMyIniFile::BuildSectionIndex() {
 bool TMyIniFile::FindSection(const std::wstring& Section, int& First, int& Last) {
     First = -1;
     Last = -1;
-    const std::wstring wanted = Trim(Section);
+    const std::wstring wanted = TrimText(Section);
     const int n = SectionIndex.Count();
     // The number follows the last separator: a section name may hold one too.
     auto lineOf = [this](int Entry) {
@@ -261,7 +239,7 @@ bool TMyIniFile::FindSection(const std::wstring& Section, int& First, int& Last)
     };
     for (int i = 0; i < n; ++i) {
         const std::wstring item = SectionIndex.Get(i);
-        if (!SameName(Trim(item.substr(0, item.rfind(kIndexSeparator))), wanted)) continue;
+        if (!SameName(TrimText(item.substr(0, item.rfind(kIndexSeparator))), wanted)) continue;
         First = lineOf(i);
         Last = i + 1 < n ? lineOf(i + 1) - 1 : Lines.Count() - 1;
         return true;
@@ -270,7 +248,7 @@ bool TMyIniFile::FindSection(const std::wstring& Section, int& First, int& Last)
 }
 
 bool TMyIniFile::IsCached(const std::wstring& Section) const {
-    return !CachedSection.empty() && SameName(CachedSection, Trim(Section));
+    return !CachedSection.empty() && SameName(CachedSection, TrimText(Section));
 }
 
 void TMyIniFile::DropCache() {
@@ -344,7 +322,7 @@ void TMyIniFile::SelectSection(const std::wstring& Section) {
         FlushCache();
     }
     CopySection(Section, CachedLines, false);
-    CachedSection = Trim(Section);
+    CachedSection = TrimText(Section);
 }
 
 void TMyIniFile::FlushCache() {
@@ -390,13 +368,13 @@ void TMyIniFile::EraseSection(const std::wstring& Section) {
 }
 
 void TMyIniFile::ReadSectionValues(const std::wstring& Section, TMyWStrings& List) {
-    if (Trim(Section).empty()) return Fill(List, {});
+    if (TrimText(Section).empty()) return Fill(List, {});
     CopySection(Section, List, false);
 }
 
 void TMyIniFile::WriteSectionValues(const std::wstring& Section, TMyWStrings& List) {
     // "[]" is no header: its lines would join the section above it.
-    if (Trim(Section).empty()) return;
+    if (TrimText(Section).empty()) return;
     FlushCache();
     ReplaceSection(Section, List, false);
 }
@@ -412,12 +390,12 @@ void TMyIniFile::WriteSectionValues(const std::wstring& Section, TMyBackingList&
 }
 
 void TMyIniFile::ReadSectionLines(const std::wstring& Section, TMyWStrings& List) {
-    if (Trim(Section).empty()) return Fill(List, {});
+    if (TrimText(Section).empty()) return Fill(List, {});
     CopySection(Section, List, true);
 }
 
 void TMyIniFile::WriteSectionLines(const std::wstring& Section, TMyWStrings& List) {
-    if (Trim(Section).empty()) return;
+    if (TrimText(Section).empty()) return;
     FileModified = true;
     FlushCache();
     ReplaceSection(Section, List, true);
@@ -438,9 +416,9 @@ void TMyIniFile::WriteSectionLines(const std::wstring& Section, TMyBackingList& 
 
 std::wstring TMyIniFile::ReadString(const std::wstring& Section, const std::wstring& Key,
                                     const std::wstring& Default) {
-    if (Trim(Section).empty()) return Default;
+    if (TrimText(Section).empty()) return Default;
     SelectSection(Section);
-    const int index = CachedLines.IndexOfName(Trim(Key));
+    const int index = CachedLines.IndexOfName(TrimText(Key));
     if (index < 0) return Default;
     const std::wstring value = ValuePart(CachedLines.Get(index));
     return value.empty() ? Default : value;
@@ -448,11 +426,11 @@ std::wstring TMyIniFile::ReadString(const std::wstring& Section, const std::wstr
 
 void TMyIniFile::WriteString(const std::wstring& Section, const std::wstring& Key,
                              const std::wstring& Value) {
-    if (Trim(Section).empty()) return;
+    if (TrimText(Section).empty()) return;
     FileModified = true;
     SelectSection(Section);
     CacheModified = true;
-    const std::wstring key = Trim(Key);
+    const std::wstring key = TrimText(Key);
     const std::wstring line = key + L"=" + Value;
     const int index = CachedLines.IndexOfName(key);
     if (index >= 0)

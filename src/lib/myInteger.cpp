@@ -1,20 +1,11 @@
 #include "lib/myInteger.h"
+#include "lib/myString.h"
 
 #include <windows.h>
 
 #include <climits>
 
 namespace {
-
-std::wstring Trimmed(const std::wstring& Text) {
-    size_t first = 0;
-    size_t last = Text.size();
-    while (first < last && Text[first] <= L' ')
-        ++first;
-    while (last > first && Text[last - 1] <= L' ')
-        --last;
-    return Text.substr(first, last - first);
-}
 
 // Full-width digits, signs and letters (as an IME gives them) become ASCII.
 // The mapping may change the length of the text.
@@ -29,12 +20,6 @@ std::wstring HalfWidth(const std::wstring& Text) {
     if (written <= 0) return Text;
     mapped.resize(static_cast<size_t>(written));
     return mapped;
-}
-
-std::wstring UpperCase(std::wstring Text) {
-    if (!Text.empty() && Text.size() <= MAXDWORD)
-        CharUpperBuffW(Text.data(), static_cast<DWORD>(Text.size()));
-    return Text;
 }
 
 // Value of an upper-case digit in the given base, or -1.
@@ -105,7 +90,7 @@ std::wstring LeadingNumber(const std::wstring& S) {
 } // namespace
 
 int64_t ParseInt64(const std::wstring& Text, bool AsHex) {
-    std::wstring s = UpperCase(HalfWidth(Trimmed(Text)));
+    std::wstring s = UpperCaseText(HalfWidth(TrimText(Text)));
     int64_t value = 0;
     if (TryReadInteger(s, value)) return value;
 

@@ -11,34 +11,15 @@
 
 #include "lib/myApp.h"
 #include "lib/myErrors.h"
+#include "lib/myHandle.h"
 
 namespace {
 
-struct THandleClose {
-    void operator()(HANDLE Handle) const { CloseHandle(Handle); }
-};
-using TFileHandle = std::unique_ptr<void, THandleClose>;
+using TFileHandle = TMyHandle;
 
 TFileHandle OwnFile(HANDLE Handle) {
     return TFileHandle(Handle == INVALID_HANDLE_VALUE ? nullptr : Handle);
 }
-
-struct TFindClose {
-    void operator()(HANDLE Handle) const { FindClose(Handle); }
-};
-
-// Keeps the system from asking for a missing disk while we write; the
-// caller's mode comes back on every way out.
-class TErrorModeScope {
-  public:
-    explicit TErrorModeScope(UINT Mode) : FPrevious(SetErrorMode(Mode)) {}
-    TErrorModeScope(const TErrorModeScope&) = delete;
-    TErrorModeScope& operator=(const TErrorModeScope&) = delete;
-    ~TErrorModeScope() { SetErrorMode(FPrevious); }
-
-  private:
-    UINT FPrevious;
-};
 
 constexpr int readAttempts = 4;
 constexpr DWORD retryPauseMs = 200;
@@ -138,7 +119,7 @@ void LoadTextFile(const std::wstring& Path, TTextKind& Kind, std::wstring& Text)
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW(Path.c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
-        std::unique_ptr<void, TFindClose> closeSearch(search);
+        TMyFindHandle closeSearch(search);
         do {
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
             size = static_cast<uint64_t>(found.nFileSizeHigh) << 32 | found.nFileSizeLow;
@@ -221,7 +202,7 @@ void ReadTextFile(const std::wstring& Path, TTextKind& Kind, DWORD Size, std::ws
 }
 
 bool SaveTextFile(const std::wstring& Path, const std::wstring& Text, TTextKind Kind) {
-    TErrorModeScope errorMode(SEM_FAILCRITICALERRORS);
+    TMyErrorModeScope errorMode(SEM_FAILCRITICALERRORS);
     TFileHandle file = OwnFile(CreateFileW(Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                            FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;

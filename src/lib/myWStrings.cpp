@@ -8,6 +8,7 @@
 #include "lib/myErrors.h"
 #include "lib/myFile.h"
 #include "lib/myMessageBox.h"
+#include "lib/myString.h"
 
 namespace {
 
@@ -57,11 +58,6 @@ bool SameTextIgnoringCase(const std::wstring& A, const std::wstring& B) {
     const int lb = static_cast<int>(std::min<size_t>(B.size(), INT_MAX));
     return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, A.data(), la, B.data(), lb) ==
            CSTR_EQUAL;
-}
-
-std::wstring UpperCased(std::wstring S) {
-    if (!S.empty()) CharUpperBuffW(S.data(), static_cast<DWORD>(S.size()));
-    return S;
 }
 
 } // namespace
@@ -486,9 +482,9 @@ int TMyWStrings::IndexOfPrefix(const std::wstring& S) {
 
 int TMyWStrings::IndexOfPrefix(const std::wstring& S, int Start) {
     if (S.empty()) return -1;
-    const std::wstring wanted = CaseSensitive ? S : UpperCased(S);
+    const std::wstring wanted = CaseSensitive ? S : UpperCaseText(S);
     for (int i = std::max(Start, 0); i < Count(); ++i) {
-        const std::wstring item = CaseSensitive ? Get(i) : UpperCased(Get(i));
+        const std::wstring item = CaseSensitive ? Get(i) : UpperCaseText(Get(i));
         if (item.compare(0, wanted.size(), wanted) == 0) return i;
     }
     return -1;
@@ -500,9 +496,9 @@ int TMyWStrings::IndexOfSubstring(const std::wstring& S) {
 
 int TMyWStrings::IndexOfSubstring(const std::wstring& S, int Start) {
     if (S.empty()) return -1;
-    const std::wstring wanted = CaseSensitive ? S : UpperCased(S);
+    const std::wstring wanted = CaseSensitive ? S : UpperCaseText(S);
     for (int i = std::max(Start, 0); i < Count(); ++i) {
-        const std::wstring item = CaseSensitive ? Get(i) : UpperCased(Get(i));
+        const std::wstring item = CaseSensitive ? Get(i) : UpperCaseText(Get(i));
         if (item.find(wanted) != std::wstring::npos) return i;
     }
     return -1;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "lib/myApp.h"
+#include "lib/myString.h"
 
 namespace {
 
@@ -18,12 +19,6 @@ int CompareWide(DWORD Flags, std::wstring_view A, std::wstring_view B) {
     const int la = static_cast<int>(std::min<size_t>(A.size(), INT_MAX));
     const int lb = static_cast<int>(std::min<size_t>(B.size(), INT_MAX));
     return CompareStringW(LOCALE_USER_DEFAULT, Flags, A.data(), la, B.data(), lb) - 2;
-}
-
-std::wstring UpperCased(std::wstring_view S) {
-    std::wstring upper(S);
-    if (!upper.empty()) CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
-    return upper;
 }
 
 bool IsAsciiDigit(wchar_t c) {
@@ -102,7 +97,8 @@ int NaturalCompareText(const std::wstring& A, const std::wstring& B) {
 
         const int c = CompareWide(NORM_IGNORECASE, a, b);
         if (c == 0) {
-            if (UpperCased(a) != UpperCased(b)) return b.size() < a.size() ? -1 : 1;
+            if (UpperCaseText(std::wstring(a)) != UpperCaseText(std::wstring(b)))
+                return b.size() < a.size() ? -1 : 1;
             return 0;
         }
 
@@ -111,7 +107,7 @@ int NaturalCompareText(const std::wstring& A, const std::wstring& B) {
         if (sa.Head.empty() != sb.Head.empty()) return c;
         const int r = CompareTextLocale(std::wstring(sa.Head), std::wstring(sb.Head));
         if (r != 0) return r;
-        if (UpperCased(sa.Head) != UpperCased(sb.Head))
+        if (UpperCaseText(std::wstring(sa.Head)) != UpperCaseText(std::wstring(sb.Head)))
             return sb.Head.size() < sa.Head.size() ? -1 : 1;
 
         if (sa.Digits.empty() && sb.Digits.empty()) return 0;

@@ -1,4 +1,5 @@
 #include "lib/myWindow.h"
+#include "lib/myHandle.h"
 
 #include <climits>
 #include <memory>
@@ -11,10 +12,7 @@ TOpenProcessProc FOpenProcess = &OpenProcess;
 TSystemMetricsProc FGetSystemMetrics = &GetSystemMetrics;
 TAsyncKeyStateProc FGetAsyncKeyState = &GetAsyncKeyState;
 
-struct THandleCloser {
-    void operator()(HANDLE Handle) const { CloseHandle(Handle); }
-};
-using TProcessHandle = std::unique_ptr<void, THandleCloser>;
+using TProcessHandle = TMyHandle;
 
 // One binding for the whole run: the library stays loaded until exit.
 TMyModuleFileNameQuery& ModuleFileNameQuery() {
