@@ -1,0 +1,37 @@
+#include "app/CheckSystem.h"
+
+#include "lib/myWindow.h"
+
+TMyWin32CheckSystem::TMyWin32CheckSystem(HWND TimerWindow, UINT_PTR TimerId, HWND AppListWindow)
+    : FTimerWindow(TimerWindow), FTimerId(TimerId), FAppListWindow(AppListWindow) {}
+
+void TMyWin32CheckSystem::SetTimerEnabled(bool Enabled) {
+    // Setting the timer again restarts its full period, as re-enabling should.
+    if (Enabled)
+        SetTimer(FTimerWindow, FTimerId, kTimer1Interval, nullptr);
+    else
+        KillTimer(FTimerWindow, FTimerId);
+}
+
+void TMyWin32CheckSystem::EnumTopLevelWindows(WNDENUMPROC Proc, LPARAM Param) {
+    EnumWindows(Proc, Param);
+}
+
+std::wstring TMyWin32CheckSystem::WindowExeName(HWND Window) {
+    return GetWindowExeName(Window);
+}
+
+void TMyWin32CheckSystem::SetExecutionState(EXECUTION_STATE Flags) {
+    // https://learn.microsoft.com/windows/win32/api/winbase/nf-winbase-setthreadexecutionstate
+    SetThreadExecutionState(Flags);
+}
+
+void TMyWin32CheckSystem::MouseEvent(DWORD Flags, DWORD Dx, DWORD Dy, DWORD Data,
+                                     ULONG_PTR ExtraInfo) {
+    // A relative move of zero is user input that leaves the pointer where it is.
+    mouse_event(Flags, Dx, Dy, Data, ExtraInfo);
+}
+
+void TMyWin32CheckSystem::RepaintAppList() {
+    InvalidateRect(FAppListWindow, nullptr, TRUE);
+}

@@ -1,0 +1,48 @@
+#include "app/FileInfo.h"
+
+#include "lib/myFile.h"
+#include "lib/myString.h"
+#include "lib/myWindow.h"
+
+std::unique_ptr<T_FileInfo> T_FileInfo::CreateFromPath(const std::wstring& Text) {
+    auto info = std::make_unique<T_FileInfo>();
+    info->SetPath(TrimText(Text));
+    info->Exists = IsFile(info->Path);
+    info->Running = false;
+    return info;
+}
+
+std::unique_ptr<T_FileInfo> T_FileInfo::CreateFromWindow(HWND Window) {
+    auto info = std::make_unique<T_FileInfo>();
+    info->SetPath(GetWindowExeName(Window));
+    info->Exists = true;
+    info->Running = true;
+    return info;
+}
+
+void T_FileInfo::SetKey(const std::wstring& Text) {
+    Key = UpperCaseText(Text);
+}
+
+void T_FileInfo::SetPath(const std::wstring& Text) {
+    Path = Text;
+    SetKey(Path);
+    FileName = ExtractName(Path);
+    Folder = ExtractDir(Path);
+}
+
+TMyFileInfoList::TMyFileInfoList(TMyBackingList* Backing) : TMyWStrings(Backing) {
+    OwnsObjects = true;
+}
+
+TMyFileInfoList::~TMyFileInfoList() {
+    // A list box's items outlive this list: its entries must not.
+    try {
+        Clear();
+    } catch (...) {
+    }
+}
+
+T_FileInfo* TMyFileInfoList::Info(int Index) {
+    return dynamic_cast<T_FileInfo*>(GetObject(Index));
+}

@@ -1,0 +1,44 @@
+#pragma once
+// One program file, as the registered list and the running list hold it,
+// and the list that owns such entries.
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "lib/myWStrings.h"
+
+class T_FileInfo : public TMyObject {
+  public:
+    // A registered file: Text without surrounding blanks, not yet running.
+    static std::unique_ptr<T_FileInfo> CreateFromPath(const std::wstring& Text);
+    // The program of a window's process; its path is empty when it cannot be read.
+    static std::unique_ptr<T_FileInfo> CreateFromWindow(HWND Window);
+
+    // Key := Text upper-cased by the system's Unicode mapping.
+    void SetKey(const std::wstring& Text);
+
+    bool Exists = false;  // Path names an existing file, not a folder
+    bool Running = false; // some top-level window's process was started from it
+    std::wstring Path;
+    std::wstring Key; // Path upper-cased: the item text, and what comparisons use
+    std::wstring FileName;
+    std::wstring Folder;
+
+  private:
+    void SetPath(const std::wstring& Text);
+};
+
+// A list whose items carry a T_FileInfo each and own it: deleting an item
+// frees its entry, clearing the list or destroying it frees them all. The
+// items live in the given backing list (a list box's items), or in one of
+// the list's own.
+class TMyFileInfoList : public TMyWStrings {
+  public:
+    explicit TMyFileInfoList(TMyBackingList* Backing = nullptr);
+    ~TMyFileInfoList() override;
+
+    // The entry of item Index; null outside the list or for an item without one.
+    T_FileInfo* Info(int Index);
+};

@@ -1,0 +1,99 @@
+// The running check and the system commands that run it.
+
+#include "app/mainLogic.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "lib/myFile.h"
+
+namespace {
+
+// One check's view of the registered entries, handed to the enumeration.
+struct TCheckPass {
+    TMyCheckSystem& System;
+    std::vector<T_FileInfo*> Entries;
+    std::exception_ptr Error;
+};
+
+BOOL CALLBACK CheckWindow(HWND Window, LPARAM Param) {
+    auto& pass = *reinterpret_cast<TCheckPass*>(Param);
+    try {
+        std::wstring path = pass.System.WindowExeName(Window);
+        if (!path.empty()) CharUpperBuffW(path.data(), static_cast<DWORD>(path.size()));
+        // An unreadable path is empty, and so matches an entry with an empty path.
+        for (T_FileInfo* entry : pass.Entries)
+            if (entry->Key == path) entry->Running = true;
+    } catch (...) {
+        // Nothing may unwind through the system's enumeration: carried past it.
+        pass.Error = std::current_exception();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Enables the timer again however the check ends: a check that failed once
+// must not stop all later ones.
+class TTimerPause {
+  public:
+    explicit TTimerPause(TMyCheckSystem& System) : FSystem(System) {
+        FSystem.SetTimerEnabled(false);
+    }
+    TTimerPause(const TTimerPause&) = delete;
+    TTimerPause& operator=(const TTimerPause&) = delete;
+    ~TTimerPause() {
+        try {
+            FSystem.SetTimerEnabled(true);
+        } catch (...) {
+        }
+    }
+
+  private:
+    TMyCheckSystem& FSystem;
+};
+
+} // namespace
+
+void TMainFormLogic::Timer1Timer() {
+    // A slow check must not have timer events pile up behind it.
+    TTimerPause pause(FSystem);
+
+    TCheckPass pass{FSystem, {}, {}};
+    const int count = FAppList.Count();
+    pass.Entries.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        if (T_FileInfo* entry = FAppList.Info(i)) pass.Entries.push_back(entry);
+    for (T_FileInfo* entry : pass.Entries) {
+        entry->Running = false;
+        entry->Exists = IsFile(entry->Key);
+    }
+    if (!pass.Entries.empty()) {
+        FSystem.EnumTopLevelWindows(&CheckWindow, reinterpret_cast<LPARAM>(&pass));
+        if (pass.Error) std::rethrow_exception(pass.Error);
+    }
+
+    const bool any = std::any_of(pass.Entries.begin(), pass.Entries.end(),
+                                 [](const T_FileInfo* Entry) { return Entry->Running; });
+    if (any || actOption_Always.Checked) {
+        // https://learn.microsoft.com/windows/win32/api/winbase/nf-winbase-setthreadexecutionstate
+        // The display's idle timer once, the input idle time by a zero move
+        // (what the screen saver waits on), and the system until told otherwise.
+        FSystem.SetExecutionState(ES_DISPLAY_REQUIRED);
+        FSystem.MouseEvent(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+        FSystem.SetExecutionState(ES_CONTINUOUS | ES_SYSTEM_REQUIRED);
+    } else {
+        FSystem.SetExecutionState(ES_CONTINUOUS);
+    }
+    // Bold for running, struck out for missing.
+    FSystem.RepaintAppList();
+}
+
+bool TMainFormLogic::WMSysCommand(WPARAM Command) {
+    // The screen saver and the monitor's power-off never start through our
+    // window, whatever the check finds.
+    if (Command != SC_MONITORPOWER && Command != SC_SCREENSAVE) return false;
+    Timer1Timer();
+    return true;
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The main form's work that needs no window on screen: the registered list
+// and the running list, the add operations, the running check, the program's
+// settings, and the steps of the form's creation and shutdown that touch
+// them. The main form owns one, or derives from it, and gives it the system
+// calls of the check and the bounds it saves.
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "app/CheckSystem.h"
+#include "app/FileInfo.h"
+#include "lib/myMonitor.h"
+#include "lib/myWStrings.h"
+
+// The component names that the placement keys under "Bounds" are made of.
+inline constexpr wchar_t kMainFormName[] = L"Rev_ERIREzeVuzirIr";
+inline constexpr wchar_t kWindowPanelName[] = L"pnlWindow";
+
+// AddFile's answers besides the new item's index.
+inline constexpr int kAddFolder = -1;
+inline constexpr int kAddDuplicate = -2;
+// The list could not take the item; it has told the user why.
+inline constexpr int kAddFailed = -3;
+
+// The bounds kept in the settings: the main form's (named kMainFormName) and
+// those of the running programs' panel pnlWindow (named kWindowPanelName).
+class TMainFormBounds {
+  public:
+    virtual ~TMainFormBounds() = default;
+    virtual TMyBoundsControl& FormBounds() = 0;
+    virtual TMyBoundsControl& WindowPanelBounds() = 0;
+};
+
+// The state of an action that checks itself when executed.
+struct TMyCheckedAction {
+    bool Checked = false;
+};
+
+// pelk.ini beside the executable.
+std::wstring DefaultSettingsFile();
+
+class TMainFormLogic {
+  public:
+    // Null backings give lists of their own; the list boxes' items later.
+    TMainFormLogic(TMyCheckSystem& System, TMainFormBounds& Bounds, std::wstring SettingsFile,
+                   TMyBackingList* AppListBacking = nullptr,
+                   TMyBackingList* WindowListBacking = nullptr);
+    TMainFormLogic(const TMainFormLogic&) = delete;
+    TMainFormLogic& operator=(const TMainFormLogic&) = delete;
+    virtual ~TMainFormLogic() = default;
+
+    // lstAppList's items: the registered files, item text = Key.
+    TMyFileInfoList& AppList() { return FAppList; }
+    // lstWindow's items: the running programs as last listed, item text = Key.
+    TMyFileInfoList& WindowList() { return FWindowList; }
+
+    // Registers a file, a shortcut's target, with blanks around it trimmed:
+    // the new index, kAddFolder, kAddDuplicate (letter case ignored) or kAddFailed.
+    int AddFile(const std::wstring& Text);
+    // AddFile, telling the user of a refusal while Tag is not 0.
+    void AddFileWithMessage(const std::wstring& Text);
+    // AddFile for each text, with one message for all refusals while Tag is not 0.
+    void AddFiles(TMyWStrings& List);
+    // Empties the running list, freeing its entries.
+    void ClearWindowList();
+
+    // The running check: marks the registered programs that own a top-level
+    // window, then keeps the display and the system awake or lets them rest.
+    void Timer1Timer();
+    // WM_SYSCOMMAND: true when the command is answered here with 1 and must
+    // not reach the default handling.
+    bool WMSysCommand(WPARAM Command);
+
+    void LoadSettings();
+    void SaveSettings();
+
+    // The creation steps that fill the lists: the command line's files, then
+    // the saved settings, both silently; then messages are allowed.
+    void LoadAtCreation(TMyWStrings& Params);
+    // The shutdown steps: no more messages, the running list emptied, the
+    // power requirement withdrawn, RemoveTrayIcon, the settings saved, the
+    // lists emptied. Only the first call does anything: a second one (after
+    // WM_QUERYENDSESSION the form is still destroyed) would save empty lists.
+    void ShutdownSequence(const std::function<void()>& RemoveTrayIcon);
+
+    // Messages from the add operations are shown only while Tag is not 0.
+    int Tag = 0;
+    // The key that confirms a pick from the screen.
+    int FSelectKey = 0;
+    // "常に抑止": keep the display and the system awake whatever runs.
+    TMyCheckedAction actOption_Always;
+
+  private:
+    TMyCheckSystem& FSystem;
+    TMainFormBounds& FBounds;
+    std::wstring FSettingsFile;
+    TMyFileInfoList FAppList;
+    TMyFileInfoList FWindowList;
+    bool FShutDown = false;
+};

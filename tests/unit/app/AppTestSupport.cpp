@@ -1,0 +1,125 @@
+#include "AppTestSupport.h"
+
+#include <objbase.h>
+#include <shlobj.h>
+
+#include <cstdint>
+#include <cstdio>
+
+void PrintTo(const RECT& R, std::ostream* Out) {
+    *Out << "(" << R.left << ", " << R.top << ", " << R.right << ", " << R.bottom << ")";
+}
+
+bool operator==(const RECT& A, const RECT& B) {
+    return A.left == B.left && A.top == B.top && A.right == B.right && A.bottom == B.bottom;
+}
+
+namespace {
+
+std::string Hex(unsigned long Value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%lX", Value);
+    return text;
+}
+
+} // namespace
+
+void TCheckRecorder::SetTimerEnabled(bool Enabled) {
+    Calls.push_back(Enabled ? "Timer(1)" : "Timer(0)");
+}
+
+void TCheckRecorder::EnumTopLevelWindows(WNDENUMPROC Proc, LPARAM Param) {
+    Calls.push_back("Enum");
+    for (size_t i = 0; i < WindowPaths.size(); ++i)
+        if (!Proc(reinterpret_cast<HWND>(i + 1), Param)) break;
+}
+
+std::wstring TCheckRecorder::WindowExeName(HWND Window) {
+    const int index = static_cast<int>(reinterpret_cast<uintptr_t>(Window));
+    Calls.push_back("Exe(" + std::to_string(index) + ")");
+    if (OnExe) OnExe(index);
+    return WindowPaths.at(static_cast<size_t>(index - 1));
+}
+
+void TCheckRecorder::SetExecutionState(EXECUTION_STATE Flags) {
+    Calls.push_back("State(" + Hex(Flags) + ")");
+}
+
+void TCheckRecorder::MouseEvent(DWORD Flags, DWORD Dx, DWORD Dy, DWORD Data, ULONG_PTR ExtraInfo) {
+    Calls.push_back("Mouse(" + std::to_string(Flags) + "," + std::to_string(Dx) + "," +
+                    std::to_string(Dy) + "," + std::to_string(Data) + "," +
+                    std::to_string(ExtraInfo) + ")");
+}
+
+void TCheckRecorder::RepaintAppList() {
+    Calls.push_back("Repaint");
+}
+
+std::vector<std::string> InhibitCalls() {
+    return {"State(2)", "Mouse(1,0,0,0,0)", "State(80000001)"};
+}
+
+std::vector<std::string> WithdrawCalls() {
+    return {"State(80000000)"};
+}
+
+std::vector<std::string> CheckCalls(int Windows, bool Inhibit) {
+    std::vector<std::string> calls = {"Timer(0)"};
+    if (Windows >= 0) calls.push_back("Enum");
+    for (int i = 1; i <= Windows; ++i)
+        calls.push_back("Exe(" + std::to_string(i) + ")");
+    for (const std::string& call : Inhibit ? InhibitCalls() : WithdrawCalls())
+        calls.push_back(call);
+    calls.push_back("Repaint");
+    calls.push_back("Timer(1)");
+    return calls;
+}
+
+BOOL TOneMonitor::MonitorInfo(HMONITOR, MONITORINFO& Info) {
+    Info.rcMonitor = RECT{0, 0, 1920, 1080};
+    Info.rcWork = RECT{0, 0, 1920, 1040};
+    Info.dwFlags = MONITORINFOF_PRIMARY;
+    return TRUE;
+}
+
+BOOL TOneMonitor::EnumMonitors(MONITORENUMPROC Proc, LPARAM Data) {
+    RECT monitor{0, 0, 1920, 1080};
+    Proc(Handle(), nullptr, &monitor, Data);
+    return TRUE;
+}
+
+TLogicFixture::TLogicFixture() : Com(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {
+    Recreate();
+}
+
+TLogicFixture::~TLogicFixture() {
+    Logic.reset();
+    if (SUCCEEDED(Com)) CoUninitialize();
+}
+
+void TLogicFixture::Recreate() {
+    Logic.reset();
+    Logic = std::make_unique<TMainFormLogic>(System, Bounds, IniPath());
+}
+
+std::vector<std::wstring> TLogicFixture::Paths() {
+    std::vector<std::wstring> paths;
+    TMyFileInfoList& list = Logic->AppList();
+    for (int i = 0; i < list.Count(); ++i)
+        paths.push_back(list.Info(i) ? list.Info(i)->Path : L"<no entry>");
+    return paths;
+}
+
+bool TLogicFixture::MakeLink(const std::wstring& LinkPath, const std::wstring& Target) {
+    IShellLinkW* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link))))
+        return false;
+    IPersistFile* file = nullptr;
+    HRESULT hr = link->SetPath(Target.c_str());
+    if (SUCCEEDED(hr)) hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+    if (SUCCEEDED(hr)) hr = file->Save(LinkPath.c_str(), TRUE);
+    if (file) file->Release();
+    link->Release();
+    return SUCCEEDED(hr);
+}
