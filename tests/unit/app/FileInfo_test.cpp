@@ -7,21 +7,9 @@
 
 #include "TempDir.h"
 #include "app/FileInfo.h"
+#include "TestHelpers.h"
 
 namespace {
-
-std::string Narrow(const std::wstring& Text) {
-    std::string s;
-    for (wchar_t c : Text)
-        s += c < 128 ? static_cast<char>(c) : '?';
-    return s;
-}
-
-std::wstring OwnExePath() {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return path;
-}
 
 std::wstring Upper(std::wstring Text) {
     CharUpperBuffW(Text.data(), static_cast<DWORD>(Text.size()));

@@ -8,18 +8,12 @@
 #include "AppTestSupport.h"
 #include "Recorders.h"
 #include "lib/myErrors.h"
+#include "TestHelpers.h"
 
 namespace {
 
 constexpr wchar_t kFolderRefused[] = L"フォルダは登録できません";
 constexpr wchar_t kAlreadyRegistered[] = L"リストに登録済みです";
-
-std::string Narrow(const std::wstring& Text) {
-    std::string s;
-    for (wchar_t c : Text)
-        s += c < 128 ? static_cast<char>(c) : '?';
-    return s;
-}
 
 std::wstring Upper(std::wstring Text) {
     CharUpperBuffW(Text.data(), static_cast<DWORD>(Text.size()));

@@ -8,15 +8,9 @@
 #include "AppTestSupport.h"
 #include "Recorders.h"
 #include "lib/myIniFile.h"
+#include "TestHelpers.h"
 
 namespace {
-
-std::string Narrow(const std::wstring& Text) {
-    std::string s;
-    for (wchar_t c : Text)
-        s += c < 128 ? static_cast<char>(c) : '?';
-    return s;
-}
 
 std::wstring Lower(std::wstring Text) {
     CharLowerBuffW(Text.data(), static_cast<DWORD>(Text.size()));

@@ -11,24 +11,12 @@
 #include "TempDir.h"
 #include "lib/myApp.h"
 #include "lib/myFile.h"
+#include "TestHelpers.h"
 
 namespace {
 
 bool SamePath(const std::wstring& A, const std::wstring& B) {
     return CompareStringOrdinal(A.c_str(), -1, B.c_str(), -1, TRUE) == CSTR_EQUAL;
-}
-
-std::string Narrow(const std::wstring& Text) {
-    std::string s;
-    for (wchar_t c : Text)
-        s += c < 128 ? static_cast<char>(c) : '?';
-    return s;
-}
-
-std::wstring OwnExePath() {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return path;
 }
 
 HWND MakeWindow() {

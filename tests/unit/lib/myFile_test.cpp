@@ -7,15 +7,9 @@
 #include "E2eDriver.h"
 #include "TempDir.h"
 #include "lib/myFile.h"
+#include "TestHelpers.h"
 
 namespace {
-
-std::string Narrow(const std::wstring& Text) {
-    std::string s;
-    for (wchar_t c : Text)
-        s += c < 128 ? static_cast<char>(c) : '?';
-    return s;
-}
 
 struct TPiecesCase {
     const char* Name;

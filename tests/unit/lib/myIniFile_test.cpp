@@ -11,6 +11,7 @@
 #include "lib/myErrors.h"
 #include "lib/myFile.h"
 #include "lib/myIniFile.h"
+#include "TestHelpers.h"
 
 namespace {
 
@@ -25,13 +26,6 @@ class IniFile : public testing::Test {
     std::string Bytes() const { return ReadBytes(FPath); }
     std::unique_ptr<TMyIniFile> Open() { return std::make_unique<TMyIniFile>(FPath, tkAuto); }
 };
-
-std::vector<std::wstring> Items(TMyWStrings& List) {
-    std::vector<std::wstring> items;
-    for (int i = 0; i < List.Count(); ++i)
-        items.push_back(List.Get(i));
-    return items;
-}
 
 void SetItems(TMyWStrings& List, const std::vector<std::wstring>& Items) {
     List.Clear();

@@ -13,6 +13,7 @@
 #include "lib/myParam.h"
 #include "lib/myString.h"
 #include "lib/myTextEncoding.h"
+#include "TestHelpers.h"
 
 namespace {
 
@@ -20,13 +21,6 @@ using namespace std::string_literals;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::IsEmpty;
-
-std::vector<std::wstring> Items(TMyWStrings& List) {
-    std::vector<std::wstring> items;
-    for (int i = 0; i < List.Count(); ++i)
-        items.push_back(List.Get(i));
-    return items;
-}
 
 std::vector<std::wstring> Split(const std::wstring& Text) {
     TMyWStrings list;

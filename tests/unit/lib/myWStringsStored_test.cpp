@@ -11,29 +11,19 @@
 
 #include "Recorders.h"
 #include "lib/myWStrings.h"
+#include "TestHelpers.h"
 
 namespace {
 
-using testing::ElementsAre;
+using test_support::operator<<;
 
-std::vector<std::wstring> Items(TMyWStrings& List) {
-    std::vector<std::wstring> items;
-    for (int i = 0; i < List.Count(); ++i)
-        items.push_back(List.Get(i));
-    return items;
-}
+using testing::ElementsAre;
 
 std::vector<std::string> Narrow(const TMyBackingList& List) {
     std::vector<std::string> items;
     for (int i = 0; i < List.Count(); ++i)
         items.push_back(List.Get(i));
     return items;
-}
-
-// Case tables print as their names in test listings.
-template <class TCase>
-auto operator<<(std::ostream& Out, const TCase& Case) -> decltype(Case.Name, Out) {
-    return Out << Case.Name;
 }
 
 bool Japanese() {

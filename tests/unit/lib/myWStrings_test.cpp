@@ -13,29 +13,14 @@
 #include "TempDir.h"
 #include "lib/myErrors.h"
 #include "lib/myWStrings.h"
+#include "TestHelpers.h"
 
 namespace {
 
+using test_support::operator<<;
+
 using testing::ElementsAre;
 using testing::IsEmpty;
-
-std::vector<std::wstring> Items(TMyWStrings& List) {
-    std::vector<std::wstring> items;
-    for (int i = 0; i < List.Count(); ++i)
-        items.push_back(List.Get(i));
-    return items;
-}
-
-void Fill(TMyWStrings& List, const std::vector<std::wstring>& Texts) {
-    for (const auto& t : Texts)
-        List.Add(t);
-}
-
-// Case tables print as their names in test listings.
-template <class TCase>
-auto operator<<(std::ostream& Out, const TCase& Case) -> decltype(Case.Name, Out) {
-    return Out << Case.Name;
-}
 
 // Counts its living instances, to see which list frees what.
 class TCounted : public TMyObject {

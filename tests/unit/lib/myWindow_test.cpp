@@ -5,24 +5,12 @@
 
 #include "HelperProcess.h"
 #include "lib/myWindow.h"
+#include "TestHelpers.h"
 
 namespace {
 
 bool SamePath(const std::wstring& A, const std::wstring& B) {
     return CompareStringOrdinal(A.c_str(), -1, B.c_str(), -1, TRUE) == CSTR_EQUAL;
-}
-
-std::wstring OwnExePath() {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return path;
-}
-
-std::string Narrow(const std::wstring& Text) {
-    std::string s;
-    for (wchar_t c : Text)
-        s += c < 128 ? static_cast<char>(c) : '?';
-    return s;
 }
 
 // A top-level window of the test process, gone with the object.
