@@ -82,6 +82,12 @@ pelk_wine_start() {
     done
     wineserver -w
   fi
+  # Debian's Wine does not find its own TrueType fonts (Marlett draws the
+  # caption buttons, Tahoma the dialogs) unless they are in the prefix.
+  local font
+  for font in /usr/share/wine/fonts/*.ttf; do
+    [ -e "$font" ] && ln -sf "$font" "$WINEPREFIX/drive_c/windows/Fonts/"
+  done
   # Our own persistent server, so its process id is ours to stop, and one
   # throw-away process so that Wine's services are up before anything reads
   # our output pipes.
