@@ -7,6 +7,7 @@
 #include "app/main.h"
 #include "lib/myApp.h"
 #include "lib/myErrors.h"
+#include "lib/myParam.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     // COM on the user-interface thread, once, for the shell link object and
     // the language detection.
     HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // The command line is parsed once, at start.
+    MyParam();
 
     int exitCode = 1;
     HWND application = CreateApplicationWindow(instance);
