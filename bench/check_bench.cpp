@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "HelperNames.h"
+#include "HelperProcess.h"
 #include "app/CheckSystem.h"
 #include "app/mainLogic.h"
 #include "lib/myWindow.h"
@@ -24,59 +24,6 @@ constexpr int kWindowsPerHelper = 100;
 constexpr int kEntries = 100;
 constexpr int kMissingOnDisk = 80; // the rest of the entries exist but do not run
 constexpr int kRounds = 300;
-constexpr DWORD kWaitMs = 30000;
-
-std::wstring OwnFolder() {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder = path;
-    return folder.substr(0, folder.find_last_of(L'\\'));
-}
-
-// A helper process with its hidden windows, ended with the object.
-class THelper {
-  public:
-    explicit THelper(const std::wstring& Exe) {
-        std::wstring commandLine = L"\"" + Exe + L"\" " + helper::kHiddenWindowsSwitch + L" " +
-                                   std::to_wstring(kWindowsPerHelper);
-        STARTUPINFOW si = {};
-        si.cb = sizeof(si);
-        PROCESS_INFORMATION pi = {};
-        if (!CreateProcessW(Exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                            nullptr, &si, &pi))
-            return;
-        CloseHandle(pi.hThread);
-        FProcess = pi.hProcess;
-        FProcessId = pi.dwProcessId;
-    }
-    THelper(const THelper&) = delete;
-    THelper& operator=(const THelper&) = delete;
-    ~THelper() {
-        if (!FProcess) return;
-        TerminateProcess(FProcess, 0);
-        WaitForSingleObject(FProcess, 10000);
-        CloseHandle(FProcess);
-    }
-
-    // Its last window is made last: once it is there, all of them are.
-    bool WaitUntilReady() const {
-        for (DWORD waited = 0; FProcess && waited < kWaitMs; waited += 50) {
-            HWND last = nullptr;
-            while ((last = FindWindowExW(nullptr, last, helper::kHiddenOnlyClass,
-                                         helper::kLastHiddenCaption)) != nullptr) {
-                DWORD pid = 0;
-                GetWindowThreadProcessId(last, &pid);
-                if (pid == FProcessId) return true;
-            }
-            Sleep(50);
-        }
-        return false;
-    }
-
-  private:
-    HANDLE FProcess = nullptr;
-    DWORD FProcessId = 0;
-};
 
 class TRect : public TMyBoundsControl {
   public:
@@ -153,12 +100,14 @@ void DrainMessages() {
 
 int wmain() {
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 2;
-    const std::wstring folder = OwnFolder();
-    std::vector<std::unique_ptr<THelper>> helpers;
+    std::vector<std::unique_ptr<THelperProcess>> helpers;
     for (int i = 0; i < kHelpers; ++i)
-        helpers.push_back(std::make_unique<THelper>(folder + L"\\pelk_test_helper.exe"));
+        helpers.push_back(
+            std::make_unique<THelperProcess>(std::wstring(helper::kHiddenWindowsSwitch) + L" " +
+                                             std::to_wstring(kWindowsPerHelper)));
+    // A helper's last window is made last: once it is there, all of them are.
     for (const auto& h : helpers) {
-        if (!h->WaitUntilReady()) {
+        if (!h->WaitForWindow(helper::kHiddenOnlyClass, helper::kLastHiddenCaption)) {
             std::fprintf(stderr, "the helper windows did not appear\n");
             return 1;
         }

@@ -10,6 +10,7 @@
 #include "Recorders.h"
 #include "lib/myWStrings.h"
 #include "TestHelpers.h"
+#include "WStringsProbe.h"
 
 namespace {
 
@@ -350,14 +351,6 @@ TEST_F(WStringsSortTest, InsertionSortIsStableAndDeletesTheLaterDuplicate) {
 }
 
 TEST_F(WStringsSortTest, InsertionSortFreesTheObjectsOfDeletedDuplicatesItOwns) {
-    class TCounted : public TMyObject {
-      public:
-        explicit TCounted(int& Alive) : FAlive(Alive) { ++FAlive; }
-        ~TCounted() override { --FAlive; }
-
-      private:
-        int& FAlive;
-    };
     int alive = 0;
     {
         TMyWStrings list;
