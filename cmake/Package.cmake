@@ -24,8 +24,9 @@ string(REPLACE "\r\n" "\n" text "${text}")
 string(REPLACE "\n" "\r\n" text "${text}")
 file(WRITE "${stage}/README.txt" "${bom}${text}")
 
-# The files' date is the commit's when SOURCE_DATE_EPOCH gives it, so that
-# the zip of one commit is the same on every build.
+# The files' date is the commit's when SOURCE_DATE_EPOCH gives it. (The zip
+# still differs between builds in the access times that the archiver adds;
+# pelk.exe inside is the same.)
 string(TIMESTAMP date "%Y-%m-%d %H:%M:%SZ" UTC)
 file(REMOVE "${ZIP}")
 execute_process(

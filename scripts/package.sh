@@ -11,8 +11,7 @@ pelk_install_packages
 
 release="$PELK_BUILD/release"
 dist="$PELK_BUILD/dist"
-# The files in the zip carry the date of the commit, so that one commit gives
-# the same zip.
+# The files in the zip carry the date of the commit, not of the build.
 if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git -C "$PELK_ROOT" rev-parse --git-dir >/dev/null 2>&1; then
   SOURCE_DATE_EPOCH=$(git -C "$PELK_ROOT" log -1 --format=%ct)
   export SOURCE_DATE_EPOCH
