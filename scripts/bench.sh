@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Builds the benchmark of the running check and runs it under Wine on a
-# private Xvfb display: it prints the check's median time next to that of the
-# bare window enumeration, and their ratio.
+# Builds the benchmarks and runs them under Wine on a
+# private Xvfb display: the running check's median time next to that of the
+# bare window enumeration, and their ratio; then the cost of the heap-leak
+# checker against the runtime's default allocator.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 
 pelk_install_packages
 pelk_generate_locales
-pelk_build pelk_check_bench pelk_test_helper
+pelk_build pelk_check_bench pelk_test_helper pelk_heapchecker_bench
 
 trap 'pelk_wine_stop; pelk_xvfb_stop' EXIT
 pelk_xvfb_start
 pelk_wine_start
 log "running the benchmark on display $DISPLAY"
 wine "$PELK_BUILD/bin/pelk_check_bench.exe" </dev/null | tr -d '\r'
+wine "$PELK_BUILD/bin/pelk_heapchecker_bench.exe" </dev/null | tr -d '\r'

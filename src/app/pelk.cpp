@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include "app/HeapChecker.h"
 #include "app/main.h"
 #include "lib/myApp.h"
 #include "lib/myErrors.h"
@@ -51,6 +52,7 @@ int RunMessageLoop() {
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+    HeapCheckerSetReportOptions(true, true);
     // COM on the user-interface thread, once, for the shell link object and
     // the language detection.
     HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
