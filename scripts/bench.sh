@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmark of the running check and runs it under Wine on a
-# private Xvfb display: it prints the check's median time next to that of the
-# bare window enumeration, and their ratio.
+# private Xvfb display: for two shapes of desktop it prints the check's median
+# time next to that of the bare per-window loop, and their ratio; then how the
+# check's time grows with the number of windows.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 
