@@ -2,7 +2,9 @@
 // of every top-level window: helper processes own the windows, 100 files are
 // registered (a few of them running), and both are timed a few hundred times,
 // interleaved. Two shapes of desktop (few processes with many windows each,
-// many processes with few), then how the check grows with the windows.
+// many processes with few), then how the check grows with the windows. Timed
+// with them, the least any check must do: every window's process id and one
+// read of each process, without the entries.
 
 #include <windows.h>
 #include <objbase.h>
@@ -60,6 +62,12 @@ BOOL CALLBACK BareWindow(HWND Window, LPARAM Param) {
         CloseHandle(process);
     }
     ++*reinterpret_cast<int*>(Param);
+    return TRUE;
+}
+
+// The floor: the windows' processes, each read once, nothing compared.
+BOOL CALLBACK FloorWindow(HWND Window, LPARAM Param) {
+    reinterpret_cast<TMyProcessExeNames*>(Param)->Of(Window);
     return TRUE;
 }
 
@@ -131,10 +139,11 @@ struct TResult {
     int Found = 0;   // entries the check found running
     double CheckMs = 0;
     double BareMs = 0;
+    double FloorMs = 0;
     double Ratio() const { return CheckMs / BareMs; }
 };
 
-TResult Measure(TMainFormLogic& Logic, int Processes, int WindowsEach) {
+TResult Measure(TMainFormLogic& Logic, TMyProcessQuery& Query, int Processes, int WindowsEach) {
     TResult result;
     result.Processes = Processes;
     THelpers helpers(Processes, WindowsEach);
@@ -143,38 +152,44 @@ TResult Measure(TMainFormLogic& Logic, int Processes, int WindowsEach) {
         return result;
     }
     result.Windows = CountWindows();
-    std::vector<double> check;
-    std::vector<double> bare;
+    enum { kCheck, kBare, kFloor, kKinds };
+    std::vector<double> times[kKinds];
     for (int round = 0; round < kRounds; ++round) {
-        // Alternating which goes first evens out what one leaves the other.
-        for (int half = 0; half < 2; ++half) {
-            const bool checkNow = (round + half) % 2 == 0;
+        // Turning which goes first evens out what one leaves the next.
+        for (int step = 0; step < kKinds; ++step) {
+            const int kind = (round + step) % kKinds;
             const double start = Now();
-            if (checkNow) {
+            if (kind == kCheck) {
                 Logic.Timer1Timer();
-            } else {
+            } else if (kind == kBare) {
                 int seen = 0;
                 EnumWindows(&BareWindow, reinterpret_cast<LPARAM>(&seen));
+            } else {
+                TMyProcessExeNames exes(Query);
+                EnumWindows(&FloorWindow, reinterpret_cast<LPARAM>(&exes));
             }
-            (checkNow ? check : bare).push_back(Now() - start);
+            times[kind].push_back(Now() - start);
             DrainMessages();
         }
     }
     for (int i = 0; i < Logic.AppList().Count(); ++i)
         result.Found += Logic.AppList().Info(i)->Running ? 1 : 0;
-    result.CheckMs = Median(check);
-    result.BareMs = Median(bare);
+    result.CheckMs = Median(times[kCheck]);
+    result.BareMs = Median(times[kBare]);
+    result.FloorMs = Median(times[kFloor]);
     return result;
 }
 
 void PrintShape(const char* Name, const TResult& R) {
     std::printf("%s\n", Name);
-    std::printf("  top-level windows:          %d (helpers: %d processes)\n", R.Windows,
+    std::printf("  top-level windows:             %d (helpers: %d processes)\n", R.Windows,
                 R.Processes);
-    std::printf("  entries found running:      %d\n", R.Found);
-    std::printf("  bare per-window loop, median: %8.3f ms\n", R.BareMs);
-    std::printf("  running check, median:        %8.3f ms\n", R.CheckMs);
-    std::printf("  ratio check / bare:           %8.3f (goal <= %.2f: %s)\n", R.Ratio(), kGoal,
+    std::printf("  entries found running:         %d\n", R.Found);
+    std::printf("  bare per-window loop, median:  %8.3f ms\n", R.BareMs);
+    std::printf("  running check, median:         %8.3f ms\n", R.CheckMs);
+    std::printf("  floor, median:                 %8.3f ms  (process ids, one read each)\n",
+                R.FloorMs);
+    std::printf("  ratio check / bare:            %8.3f  (goal <= %.2f: %s)\n", R.Ratio(), kGoal,
                 R.Ratio() <= kGoal ? "met" : "NOT met");
 }
 
@@ -223,23 +238,27 @@ int wmain() {
         std::printf("rounds: %d of each, interleaved\n\n", kRounds);
         std::fflush(stdout);
 
-        const TResult few = Measure(logic, 3, 100);
-        const TResult many = Measure(logic, 30, 10);
+        const TResult few = Measure(logic, system, 3, 100);
+        const TResult many = Measure(logic, system, 30, 10);
         PrintShape("300 windows in 3 helper processes", few);
         PrintShape("300 windows in 30 helper processes", many);
         std::fflush(stdout);
 
-        const TResult small = Measure(logic, 3, 33);
-        const TResult large = Measure(logic, 3, 300);
+        const TResult small = Measure(logic, system, 3, 33);
+        const TResult large = Measure(logic, system, 3, 300);
         std::printf("\ngrowth, helper windows in 3 processes\n");
-        std::printf("  %-9s %-10s %-14s %-14s %s\n", "helpers", "windows", "check (ms)",
-                    "bare (ms)", "ratio");
+        std::printf("  %-9s %-9s %-12s %-12s %-12s %s\n", "helpers", "windows", "check (ms)",
+                    "floor (ms)", "bare (ms)", "ratio");
         for (const auto& [label, r] :
              {std::pair{"3 x 33", small}, std::pair{"3 x 100", few}, std::pair{"3 x 300", large}})
-            std::printf("  %-9s %-10d %-14.3f %-14.3f %.3f\n", label, r.Windows, r.CheckMs,
-                        r.BareMs, r.Ratio());
-        std::printf("  check grows %.2fx from ~100 to ~300 windows, %.2fx from ~300 to ~900\n",
-                    few.CheckMs / small.CheckMs, large.CheckMs / few.CheckMs);
+            std::printf("  %-9s %-9d %-12.3f %-12.3f %-12.3f %.3f\n", label, r.Windows, r.CheckMs,
+                        r.FloorMs, r.BareMs, r.Ratio());
+        std::printf("  from ~100 to ~300 windows: check %.2fx, floor %.2fx, bare %.2fx\n",
+                    few.CheckMs / small.CheckMs, few.FloorMs / small.FloorMs,
+                    few.BareMs / small.BareMs);
+        std::printf("  from ~300 to ~900 windows: check %.2fx, floor %.2fx, bare %.2fx\n",
+                    large.CheckMs / few.CheckMs, large.FloorMs / few.FloorMs,
+                    large.BareMs / few.BareMs);
         for (const TResult& r : {few, many, small, large})
             ok = ok && r.Windows > 0 && r.Found > 0;
     }
