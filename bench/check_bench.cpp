@@ -1,6 +1,10 @@
-// The running check against the bare enumeration it is built on: helper
-// processes own about 300 top-level windows, 100 files are registered (a few
-// of them running), and both are timed a few hundred times, interleaved.
+// The running check against the bare per-window loop that opens the process
+// of every top-level window: helper processes own the windows, 100 files are
+// registered (a few of them running), and both are timed a few hundred times,
+// interleaved. Two shapes of desktop (few processes with many windows each,
+// many processes with few), then how the check grows with the windows. Timed
+// with them, the least any check must do: every window's process id and one
+// read of each process, without the entries.
 
 #include <windows.h>
 #include <objbase.h>
@@ -19,11 +23,11 @@
 
 namespace {
 
-constexpr int kHelpers = 3;
-constexpr int kWindowsPerHelper = 100;
 constexpr int kEntries = 100;
-constexpr int kMissingOnDisk = 80; // the rest of the entries exist but do not run
-constexpr int kRounds = 300;
+constexpr int kRunningAtMost = kEntries / 10;
+constexpr int kMissingOnDisk = 80; // of the entries not running; the others exist
+constexpr int kRounds = 201;
+constexpr double kGoal = 0.25;
 
 class TRect : public TMyBoundsControl {
   public:
@@ -61,6 +65,18 @@ BOOL CALLBACK BareWindow(HWND Window, LPARAM Param) {
     return TRUE;
 }
 
+// The floor: the windows' processes, each read once, nothing compared.
+BOOL CALLBACK FloorWindow(HWND Window, LPARAM Param) {
+    reinterpret_cast<TMyProcessExeNames*>(Param)->Of(Window);
+    return TRUE;
+}
+
+int CountWindows() {
+    int windows = 0;
+    EnumWindows(&BareWindow, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
 struct TPaths {
     std::vector<std::wstring> Items;
 };
@@ -96,23 +112,91 @@ void DrainMessages() {
         DispatchMessageW(&msg);
 }
 
+// Helper processes that own Windows hidden top-level windows each, ended
+// with the object.
+class THelpers {
+  public:
+    THelpers(int Processes, int Windows) {
+        for (int i = 0; i < Processes; ++i)
+            FItems.push_back(std::make_unique<THelperProcess>(
+                std::wstring(helper::kHiddenWindowsSwitch) + L" " + std::to_wstring(Windows)));
+    }
+    // A helper's last window is made last: once it is there, all of them are.
+    bool Ready() const {
+        for (const auto& h : FItems)
+            if (!h->WaitForWindow(helper::kHiddenOnlyClass, helper::kLastHiddenCaption))
+                return false;
+        return true;
+    }
+
+  private:
+    std::vector<std::unique_ptr<THelperProcess>> FItems;
+};
+
+struct TResult {
+    int Processes = 0;
+    int Windows = 0; // top-level windows of the whole desktop
+    int Found = 0;   // entries the check found running
+    double CheckMs = 0;
+    double BareMs = 0;
+    double FloorMs = 0;
+    double Ratio() const { return CheckMs / BareMs; }
+};
+
+TResult Measure(TMainFormLogic& Logic, TMyProcessQuery& Query, int Processes, int WindowsEach) {
+    TResult result;
+    result.Processes = Processes;
+    THelpers helpers(Processes, WindowsEach);
+    if (!helpers.Ready()) {
+        std::fprintf(stderr, "the helper windows did not appear\n");
+        return result;
+    }
+    result.Windows = CountWindows();
+    enum { kCheck, kBare, kFloor, kKinds };
+    std::vector<double> times[kKinds];
+    for (int round = 0; round < kRounds; ++round) {
+        // Turning which goes first evens out what one leaves the next.
+        for (int step = 0; step < kKinds; ++step) {
+            const int kind = (round + step) % kKinds;
+            const double start = Now();
+            if (kind == kCheck) {
+                Logic.Timer1Timer();
+            } else if (kind == kBare) {
+                int seen = 0;
+                EnumWindows(&BareWindow, reinterpret_cast<LPARAM>(&seen));
+            } else {
+                TMyProcessExeNames exes(Query);
+                EnumWindows(&FloorWindow, reinterpret_cast<LPARAM>(&exes));
+            }
+            times[kind].push_back(Now() - start);
+            DrainMessages();
+        }
+    }
+    for (int i = 0; i < Logic.AppList().Count(); ++i)
+        result.Found += Logic.AppList().Info(i)->Running ? 1 : 0;
+    result.CheckMs = Median(times[kCheck]);
+    result.BareMs = Median(times[kBare]);
+    result.FloorMs = Median(times[kFloor]);
+    return result;
+}
+
+void PrintShape(const char* Name, const TResult& R) {
+    std::printf("%s\n", Name);
+    std::printf("  top-level windows:             %d (helpers: %d processes)\n", R.Windows,
+                R.Processes);
+    std::printf("  entries found running:         %d\n", R.Found);
+    std::printf("  bare per-window loop, median:  %8.3f ms\n", R.BareMs);
+    std::printf("  running check, median:         %8.3f ms\n", R.CheckMs);
+    std::printf("  floor, median:                 %8.3f ms  (process ids, one read each)\n",
+                R.FloorMs);
+    std::printf("  ratio check / bare:            %8.3f  (goal <= %.2f: %s)\n", R.Ratio(), kGoal,
+                R.Ratio() <= kGoal ? "met" : "NOT met");
+}
+
 } // namespace
 
 int wmain() {
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 2;
-    std::vector<std::unique_ptr<THelperProcess>> helpers;
-    for (int i = 0; i < kHelpers; ++i)
-        helpers.push_back(
-            std::make_unique<THelperProcess>(std::wstring(helper::kHiddenWindowsSwitch) + L" " +
-                                             std::to_wstring(kWindowsPerHelper)));
-    // A helper's last window is made last: once it is there, all of them are.
-    for (const auto& h : helpers) {
-        if (!h->WaitForWindow(helper::kHiddenOnlyClass, helper::kLastHiddenCaption)) {
-            std::fprintf(stderr, "the helper windows did not appear\n");
-            return 1;
-        }
-    }
-
     HWND form = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                 nullptr, nullptr);
     wchar_t temp[MAX_PATH] = {};
@@ -123,20 +207,22 @@ int wmain() {
 
     TMyWin32CheckSystem system(form, 1, form);
     TBounds bounds;
+    std::vector<std::wstring> created;
     int running = 0;
+    bool ok = true;
     {
         TMainFormLogic logic(system, bounds, scratch + L"\\pelk.ini");
-        // Running: every program that owns a window now (the helper among
-        // them), in another letter case than the system reports.
+        // Running: the helper and every program that owns a window now, in
+        // another letter case than the system reports.
         TPaths paths;
+        paths.Items.push_back(HelperPath());
         EnumWindows(&CollectPath, reinterpret_cast<LPARAM>(&paths));
         for (std::wstring path : paths.Items) {
-            if (logic.AppList().Count() >= kEntries / 10) break;
+            if (logic.AppList().Count() >= kRunningAtMost) break;
             CharLowerBuffW(path.data(), static_cast<DWORD>(path.size()));
             logic.AddFile(path);
         }
         running = logic.AppList().Count();
-        std::vector<std::wstring> created;
         for (int i = 0; logic.AppList().Count() < kEntries; ++i) {
             const std::wstring file = scratch + L"\\program " + std::to_wstring(i) + L".exe";
             if (i >= kMissingOnDisk) {
@@ -147,45 +233,42 @@ int wmain() {
             }
             logic.AddFile(file);
         }
+        std::printf("registered entries: %d (%d of them running programs)\n",
+                    logic.AppList().Count(), running);
+        std::printf("rounds: %d of each, interleaved\n\n", kRounds);
+        std::fflush(stdout);
 
-        int windows = 0;
-        EnumWindows(&BareWindow, reinterpret_cast<LPARAM>(&windows));
-        std::vector<double> check;
-        std::vector<double> bare;
-        for (int round = 0; round < kRounds; ++round) {
-            // Alternating which goes first evens out what one leaves the other.
-            for (int half = 0; half < 2; ++half) {
-                const bool checkNow = (round + half) % 2 == 0;
-                const double start = Now();
-                if (checkNow) {
-                    logic.Timer1Timer();
-                } else {
-                    int seen = 0;
-                    EnumWindows(&BareWindow, reinterpret_cast<LPARAM>(&seen));
-                }
-                (checkNow ? check : bare).push_back(Now() - start);
-                DrainMessages();
-            }
-        }
-        int marked = 0;
-        for (int i = 0; i < logic.AppList().Count(); ++i)
-            marked += logic.AppList().Info(i)->Running ? 1 : 0;
+        const TResult few = Measure(logic, system, 3, 100);
+        const TResult many = Measure(logic, system, 30, 10);
+        PrintShape("300 windows in 3 helper processes", few);
+        PrintShape("300 windows in 30 helper processes", many);
+        std::fflush(stdout);
 
-        const double checkMs = Median(check);
-        const double bareMs = Median(bare);
-        std::printf("top-level windows:            %d\n", windows);
-        std::printf("registered entries:           %d (%d running, %d found running)\n",
-                    logic.AppList().Count(), running, marked);
-        std::printf("rounds:                       %d\n", kRounds);
-        std::printf("bare enumeration, median:     %.3f ms\n", bareMs);
-        std::printf("running check, median:        %.3f ms\n", checkMs);
-        std::printf("ratio check / bare:           %.3f\n", checkMs / bareMs);
-        for (const std::wstring& file : created)
-            DeleteFileW(file.c_str());
+        const TResult small = Measure(logic, system, 3, 33);
+        const TResult large = Measure(logic, system, 3, 300);
+        std::printf("\ngrowth, helper windows in 3 processes\n");
+        std::printf("  %-9s %-9s %-12s %-12s %-12s %s\n", "helpers", "windows", "check (ms)",
+                    "floor (ms)", "bare (ms)", "ratio");
+        for (const auto& [label, r] :
+             {std::pair{"3 x 33", small}, std::pair{"3 x 100", few}, std::pair{"3 x 300", large}})
+            std::printf("  %-9s %-9d %-12.3f %-12.3f %-12.3f %.3f\n", label, r.Windows, r.CheckMs,
+                        r.FloorMs, r.BareMs, r.Ratio());
+        std::printf("  from ~100 to ~300 windows: check %.2fx, floor %.2fx, bare %.2fx\n",
+                    few.CheckMs / small.CheckMs, few.FloorMs / small.FloorMs,
+                    few.BareMs / small.BareMs);
+        std::printf("  from ~300 to ~900 windows: check %.2fx, floor %.2fx, bare %.2fx\n",
+                    large.CheckMs / few.CheckMs, large.FloorMs / few.FloorMs,
+                    large.BareMs / few.BareMs);
+        for (const TResult& r : {few, many, small, large})
+            ok = ok && r.Windows > 0 && r.Found > 0;
     }
+    for (const std::wstring& file : created)
+        DeleteFileW(file.c_str());
+    DeleteFileW((scratch + L"\\pelk.ini").c_str());
     RemoveDirectoryW(scratch.c_str());
     KillTimer(form, 1);
     DestroyWindow(form);
     CoUninitialize();
-    return 0;
+    if (!ok) std::fprintf(stderr, "a run had no helper windows or found nothing running\n");
+    return ok ? 0 : 1;
 }

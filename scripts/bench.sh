@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the benchmarks and runs them under Wine on a
-# private Xvfb display: the running check's median time next to that of the
-# bare window enumeration, and their ratio; then the cost of the heap-leak
-# checker against the runtime's default allocator.
+# Builds the benchmarks and runs them under Wine on a private Xvfb display:
+# for two shapes of desktop, the running check's median time next to that of
+# the bare per-window loop, and their ratio; how the check's time grows with
+# the number of windows; then the cost of the heap-leak checker against the
+# runtime's default allocator.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 

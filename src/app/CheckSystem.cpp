@@ -1,5 +1,8 @@
 #include "app/CheckSystem.h"
 
+#include <utility>
+
+#include "lib/myString.h"
 #include "lib/myWindow.h"
 
 TMyWin32CheckSystem::TMyWin32CheckSystem(HWND TimerWindow, UINT_PTR TimerId, HWND AppListWindow)
@@ -17,8 +20,12 @@ void TMyWin32CheckSystem::EnumTopLevelWindows(WNDENUMPROC Proc, LPARAM Param) {
     EnumWindows(Proc, Param);
 }
 
-std::wstring TMyWin32CheckSystem::WindowExeName(HWND Window) {
-    return GetWindowExeName(Window);
+DWORD TMyWin32CheckSystem::WindowProcessId(HWND Window) {
+    return GetWindowProcessId(Window);
+}
+
+std::wstring TMyWin32CheckSystem::ProcessExeName(DWORD ProcessId) {
+    return GetProcessExeName(ProcessId);
 }
 
 void TMyWin32CheckSystem::SetExecutionState(EXECUTION_STATE Flags) {
@@ -34,4 +41,20 @@ void TMyWin32CheckSystem::MouseEvent(DWORD Flags, DWORD Dx, DWORD Dy, DWORD Data
 
 void TMyWin32CheckSystem::RepaintAppList() {
     InvalidateRect(FAppListWindow, nullptr, TRUE);
+}
+
+const TMyProcessExe& TMyProcessExeNames::Of(HWND Window, bool* First) {
+    const DWORD pid = FQuery.WindowProcessId(Window);
+    if (auto known = FProcesses.find(pid); known != FProcesses.end()) {
+        if (First) *First = false;
+        return known->second;
+    }
+    // Read before anything is kept: a read that fails with an error leaves
+    // the process unknown, not known as empty.
+    TMyProcessExe exe;
+    exe.ProcessId = pid;
+    exe.Path = FQuery.ProcessExeName(pid);
+    exe.Key = UpperCaseText(exe.Path);
+    if (First) *First = true;
+    return FProcesses.emplace(pid, std::move(exe)).first->second;
 }

@@ -1,28 +1,40 @@
 #pragma once
 // What the running check asks of the system and of the main window: the
-// window enumeration, the executable behind a window, the power requests,
-// the check's timer and the repaint of the registered list.
+// window enumeration, the process behind a window and its executable, the
+// power requests, the check's timer and the repaint of the registered list;
+// and the reading of executables once per process that a pass over the
+// windows shares.
 
 #include <windows.h>
 
 #include <string>
+#include <unordered_map>
 
 // Timer1 of the main form: one running check every 50 seconds.
 inline constexpr UINT kTimer1Interval = 50000;
 
-class TMyCheckSystem {
+// Which program owns a window, in two questions: the window's process (a
+// cheap one), and the executable of that process (an expensive one).
+class TMyProcessQuery {
   public:
-    TMyCheckSystem() = default;
-    TMyCheckSystem(const TMyCheckSystem&) = delete;
-    TMyCheckSystem& operator=(const TMyCheckSystem&) = delete;
-    virtual ~TMyCheckSystem() = default;
+    TMyProcessQuery() = default;
+    TMyProcessQuery(const TMyProcessQuery&) = delete;
+    TMyProcessQuery& operator=(const TMyProcessQuery&) = delete;
+    virtual ~TMyProcessQuery() = default;
 
+    // GetWindowThreadProcessId: the id of the window's process; 0 when unknown.
+    virtual DWORD WindowProcessId(HWND Window) = 0;
+    // Full path of the process's executable; empty when it cannot be opened
+    // or asked.
+    virtual std::wstring ProcessExeName(DWORD ProcessId) = 0;
+};
+
+class TMyCheckSystem : public TMyProcessQuery {
+  public:
     virtual void SetTimerEnabled(bool Enabled) = 0;
     // EnumWindows: Proc for every top-level window, visible or not, until it
     // returns FALSE.
     virtual void EnumTopLevelWindows(WNDENUMPROC Proc, LPARAM Param) = 0;
-    // Full path of the executable of the window's process; empty when unknown.
-    virtual std::wstring WindowExeName(HWND Window) = 0;
     virtual void SetExecutionState(EXECUTION_STATE Flags) = 0;
     virtual void MouseEvent(DWORD Flags, DWORD Dx, DWORD Dy, DWORD Data, ULONG_PTR ExtraInfo) = 0;
     virtual void RepaintAppList() = 0;
@@ -34,9 +46,10 @@ class TMyWin32CheckSystem : public TMyCheckSystem {
   public:
     TMyWin32CheckSystem(HWND TimerWindow, UINT_PTR TimerId, HWND AppListWindow);
 
+    DWORD WindowProcessId(HWND Window) override;
+    std::wstring ProcessExeName(DWORD ProcessId) override;
     void SetTimerEnabled(bool Enabled) override;
     void EnumTopLevelWindows(WNDENUMPROC Proc, LPARAM Param) override;
-    std::wstring WindowExeName(HWND Window) override;
     void SetExecutionState(EXECUTION_STATE Flags) override;
     void MouseEvent(DWORD Flags, DWORD Dx, DWORD Dy, DWORD Data, ULONG_PTR ExtraInfo) override;
     void RepaintAppList() override;
@@ -45,4 +58,35 @@ class TMyWin32CheckSystem : public TMyCheckSystem {
     HWND FTimerWindow;
     UINT_PTR FTimerId;
     HWND FAppListWindow;
+};
+
+// The executable of one process as a pass over the windows saw it.
+struct TMyProcessExe {
+    DWORD ProcessId = 0;
+    // As the system gives it; empty when the process cannot be read.
+    std::wstring Path;
+    // Path upper-cased, as the entries' keys are made.
+    std::wstring Key;
+};
+
+// The executables behind the windows of one pass over them (a running
+// check, a rebuild of the running list): a desktop has hundreds of
+// top-level windows but only tens of processes, so each process is read at
+// its first window and every later window of it takes the same answer, an
+// unreadable process included. Lives for one pass only: a process id is
+// given again to a new process once the old one has ended.
+class TMyProcessExeNames {
+  public:
+    explicit TMyProcessExeNames(TMyProcessQuery& Query) : FQuery(Query) {}
+    TMyProcessExeNames(const TMyProcessExeNames&) = delete;
+    TMyProcessExeNames& operator=(const TMyProcessExeNames&) = delete;
+
+    // The executable of the window's process. First, when given, tells
+    // whether this window is the first of its process in this pass (the one
+    // that read it). The answer stays valid while this object lives.
+    const TMyProcessExe& Of(HWND Window, bool* First = nullptr);
+
+  private:
+    TMyProcessQuery& FQuery;
+    std::unordered_map<DWORD, TMyProcessExe> FProcesses;
 };

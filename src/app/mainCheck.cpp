@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "lib/myFile.h"
@@ -13,19 +15,27 @@ namespace {
 
 // One check's view of the registered entries, handed to the enumeration.
 struct TCheckPass {
-    TMyCheckSystem& System;
-    std::vector<T_FileInfo*> Entries;
+    explicit TCheckPass(TMyCheckSystem& System) : Exes(System) {}
+
+    TMyProcessExeNames Exes;
+    // The entries by key, so that a check costs windows + processes +
+    // entries, not windows times entries.
+    std::unordered_multimap<std::wstring_view, T_FileInfo*> ByKey;
     std::exception_ptr Error;
 };
 
 BOOL CALLBACK CheckWindow(HWND Window, LPARAM Param) {
     auto& pass = *reinterpret_cast<TCheckPass*>(Param);
     try {
-        std::wstring path = pass.System.WindowExeName(Window);
-        if (!path.empty()) CharUpperBuffW(path.data(), static_cast<DWORD>(path.size()));
+        bool first = false;
+        const TMyProcessExe& exe = pass.Exes.Of(Window, &first);
+        // Later windows of a process give the same path: it has been matched.
         // An unreadable path is empty, and so matches an entry with an empty path.
-        for (T_FileInfo* entry : pass.Entries)
-            if (entry->Key == path) entry->Running = true;
+        if (first) {
+            const auto [from, to] = pass.ByKey.equal_range(exe.Key);
+            for (auto it = from; it != to; ++it)
+                it->second->Running = true;
+        }
     } catch (...) {
         // Nothing may unwind through the system's enumeration: carried past it.
         pass.Error = std::current_exception();
@@ -60,21 +70,26 @@ void TMainFormLogic::Timer1Timer() {
     // A slow check must not have timer events pile up behind it.
     TTimerPause pause(FSystem);
 
-    TCheckPass pass{FSystem, {}, {}};
+    std::vector<T_FileInfo*> entries;
     const int count = FAppList.Count();
-    pass.Entries.reserve(static_cast<size_t>(count));
+    entries.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        if (T_FileInfo* entry = FAppList.Info(i)) pass.Entries.push_back(entry);
-    for (T_FileInfo* entry : pass.Entries) {
+        if (T_FileInfo* entry = FAppList.Info(i)) entries.push_back(entry);
+    for (T_FileInfo* entry : entries) {
         entry->Running = false;
         entry->Exists = IsFile(entry->Key);
     }
-    if (!pass.Entries.empty()) {
+    if (!entries.empty()) {
+        // Each process is read once in this check and in no other: ids are reused.
+        TCheckPass pass(FSystem);
+        pass.ByKey.reserve(entries.size());
+        for (T_FileInfo* entry : entries)
+            pass.ByKey.emplace(entry->Key, entry);
         FSystem.EnumTopLevelWindows(&CheckWindow, reinterpret_cast<LPARAM>(&pass));
         if (pass.Error) std::rethrow_exception(pass.Error);
     }
 
-    const bool any = std::any_of(pass.Entries.begin(), pass.Entries.end(),
+    const bool any = std::any_of(entries.begin(), entries.end(),
                                  [](const T_FileInfo* Entry) { return Entry->Running; });
     if (any || actOption_Always.Checked) {
         // https://learn.microsoft.com/windows/win32/api/winbase/nf-winbase-setthreadexecutionstate

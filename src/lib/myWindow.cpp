@@ -91,8 +91,12 @@ DWORD GetWindowProcessId(HWND Window) {
 }
 
 std::wstring GetWindowExeName(HWND Window) {
-    TProcessHandle process(FOpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE,
-                                        GetWindowProcessId(Window)));
+    return GetProcessExeName(GetWindowProcessId(Window));
+}
+
+std::wstring GetProcessExeName(DWORD ProcessId) {
+    TProcessHandle process(
+        FOpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, ProcessId));
     if (!process) return {};
     // One character more than the query may fill, so the text always ends.
     wchar_t path[MAX_PATH + 1] = {};

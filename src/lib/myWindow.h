@@ -13,6 +13,8 @@ DWORD GetWindowProcessId(HWND Window);
 // Full path of the executable of the window's process; empty when the
 // process cannot be opened or asked.
 std::wstring GetWindowExeName(HWND Window);
+// The same for a process known by its id.
+std::wstring GetProcessExeName(DWORD ProcessId);
 // The deepest visible window at a screen point, disabled controls included.
 HWND GetWindowFromPoint(POINT Point);
 std::wstring GetExeNameFromPoint(POINT Point);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <set>
 
 void PrintTo(const RECT& R, std::ostream* Out) {
     *Out << "(" << R.left << ", " << R.top << ", " << R.right << ", " << R.bottom << ")";
@@ -24,21 +25,35 @@ std::string Hex(unsigned long Value) {
 
 } // namespace
 
+void TCheckRecorder::SetWindowPaths(const std::vector<std::wstring>& Paths) {
+    Windows.clear();
+    for (const std::wstring& path : Paths)
+        Windows.push_back({static_cast<DWORD>(Windows.size() + 1), path});
+}
+
+DWORD TCheckRecorder::WindowProcessId(HWND Window) {
+    const auto index = static_cast<size_t>(reinterpret_cast<uintptr_t>(Window));
+    Calls.push_back("Pid(" + std::to_string(index) + ")");
+    return Windows.at(index - 1).Process;
+}
+
+std::wstring TCheckRecorder::ProcessExeName(DWORD ProcessId) {
+    Calls.push_back("Exe(" + std::to_string(ProcessId) + ")");
+    ++Reads[ProcessId];
+    if (OnExe) OnExe(ProcessId);
+    for (const TFakeWindow& window : Windows)
+        if (window.Process == ProcessId) return window.Path;
+    return {};
+}
+
 void TCheckRecorder::SetTimerEnabled(bool Enabled) {
     Calls.push_back(Enabled ? "Timer(1)" : "Timer(0)");
 }
 
 void TCheckRecorder::EnumTopLevelWindows(WNDENUMPROC Proc, LPARAM Param) {
     Calls.push_back("Enum");
-    for (size_t i = 0; i < WindowPaths.size(); ++i)
+    for (size_t i = 0; i < Windows.size(); ++i)
         if (!Proc(reinterpret_cast<HWND>(i + 1), Param)) break;
-}
-
-std::wstring TCheckRecorder::WindowExeName(HWND Window) {
-    const int index = static_cast<int>(reinterpret_cast<uintptr_t>(Window));
-    Calls.push_back("Exe(" + std::to_string(index) + ")");
-    if (OnExe) OnExe(index);
-    return WindowPaths.at(static_cast<size_t>(index - 1));
 }
 
 void TCheckRecorder::SetExecutionState(EXECUTION_STATE Flags) {
@@ -63,16 +78,35 @@ std::vector<std::string> WithdrawCalls() {
     return {"State(80000000)"};
 }
 
-std::vector<std::string> CheckCalls(int Windows, bool Inhibit) {
+namespace {
+
+std::vector<std::string> CheckCallsOver(const std::vector<TFakeWindow>* Windows, bool Inhibit) {
     std::vector<std::string> calls = {"Timer(0)"};
-    if (Windows >= 0) calls.push_back("Enum");
-    for (int i = 1; i <= Windows; ++i)
-        calls.push_back("Exe(" + std::to_string(i) + ")");
+    if (Windows) {
+        calls.push_back("Enum");
+        std::set<DWORD> read;
+        for (size_t i = 0; i < Windows->size(); ++i) {
+            const DWORD process = (*Windows)[i].Process;
+            calls.push_back("Pid(" + std::to_string(i + 1) + ")");
+            if (read.insert(process).second)
+                calls.push_back("Exe(" + std::to_string(process) + ")");
+        }
+    }
     for (const std::string& call : Inhibit ? InhibitCalls() : WithdrawCalls())
         calls.push_back(call);
     calls.push_back("Repaint");
     calls.push_back("Timer(1)");
     return calls;
+}
+
+} // namespace
+
+std::vector<std::string> CheckCalls(const std::vector<TFakeWindow>& Windows, bool Inhibit) {
+    return CheckCallsOver(&Windows, Inhibit);
+}
+
+std::vector<std::string> CheckCallsWithoutWindows(bool Inhibit) {
+    return CheckCallsOver(nullptr, Inhibit);
 }
 
 BOOL TOneMonitor::MonitorInfo(HMONITOR, MONITORINFO& Info) {

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -19,29 +20,45 @@
 void PrintTo(const RECT& R, std::ostream* Out);
 bool operator==(const RECT& A, const RECT& B);
 
-// Every call of the check, in order, as text: "Timer(0)", "Enum",
-// "Exe(2)" (the second fake window), "State(80000001)", "Mouse(1,0,0,0,0)",
-// "Repaint".
+// A fake top-level window: the id of its process, and that process's
+// executable path (empty for one that cannot be read). Windows with the same
+// process give the same path.
+struct TFakeWindow {
+    DWORD Process;
+    std::wstring Path;
+};
+
+// Every call of the check, in order, as text: "Timer(0)", "Enum", "Pid(2)"
+// (the second fake window asked for its process), "Exe(7)" (process 7's
+// executable read), "State(80000001)", "Mouse(1,0,0,0,0)", "Repaint".
 class TCheckRecorder : public TMyCheckSystem {
   public:
-    // The executable path of each fake window; empty for one whose process
-    // cannot be read.
-    std::vector<std::wstring> WindowPaths;
+    // In the order of the enumeration.
+    std::vector<TFakeWindow> Windows;
     std::vector<std::string> Calls;
-    // Called for a fake window's path instead of answering, when set.
-    std::function<void(int Window)> OnExe;
+    // How often each process's executable was read.
+    std::map<DWORD, int> Reads;
+    // Called before a process's executable is read, when set.
+    std::function<void(DWORD Process)> OnExe;
 
+    // One process for each window, numbered from 1, with these paths.
+    void SetWindowPaths(const std::vector<std::wstring>& Paths);
+
+    DWORD WindowProcessId(HWND Window) override;
+    std::wstring ProcessExeName(DWORD ProcessId) override;
     void SetTimerEnabled(bool Enabled) override;
     void EnumTopLevelWindows(WNDENUMPROC Proc, LPARAM Param) override;
-    std::wstring WindowExeName(HWND Window) override;
     void SetExecutionState(EXECUTION_STATE Flags) override;
     void MouseEvent(DWORD Flags, DWORD Dx, DWORD Dy, DWORD Data, ULONG_PTR ExtraInfo) override;
     void RepaintAppList() override;
 };
 
-// The calls of a check from the timer's stop to its restart, over that many
-// fake windows; -1 for a check that enumerates nothing.
-std::vector<std::string> CheckCalls(int Windows, bool Inhibit);
+// The calls of a check from the timer's stop to its restart over these fake
+// windows: each window asked for its process, each process's executable
+// read at its first window and never again.
+std::vector<std::string> CheckCalls(const std::vector<TFakeWindow>& Windows, bool Inhibit);
+// The same for a check that enumerates nothing (an empty registered list).
+std::vector<std::string> CheckCallsWithoutWindows(bool Inhibit);
 // The calls that keep the display and the system awake; the one that withdraws.
 std::vector<std::string> InhibitCalls();
 std::vector<std::string> WithdrawCalls();

@@ -1,10 +1,11 @@
 // The running check through the system's own calls, against a helper
-// process whose only window is hidden.
+// process whose only windows are hidden.
 
 #include <gtest/gtest.h>
 
 #include <objbase.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,18 +16,29 @@
 namespace {
 
 // The system's calls, with the power requests also written down (their
-// effect cannot be seen from here).
+// effect cannot be seen from here), and the reads of executables counted.
 class TRecordingWin32System : public TMyWin32CheckSystem {
   public:
     using TMyWin32CheckSystem::TMyWin32CheckSystem;
 
+    std::wstring ProcessExeName(DWORD ProcessId) override {
+        ++Reads[ProcessId];
+        return TMyWin32CheckSystem::ProcessExeName(ProcessId);
+    }
     void SetExecutionState(EXECUTION_STATE Flags) override {
         Calls.push_back(Flags);
         TMyWin32CheckSystem::SetExecutionState(Flags);
     }
 
     std::vector<EXECUTION_STATE> Calls;
+    std::map<DWORD, int> Reads;
 };
+
+constexpr int kHelperWindows = 5;
+
+bool SamePath(const std::wstring& A, const std::wstring& B) {
+    return CompareStringOrdinal(A.c_str(), -1, B.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
 
 constexpr UINT_PTR kTimerId = 1;
 
@@ -36,7 +48,7 @@ bool WaitUntilGone(HWND Window) {
     return !IsWindow(Window);
 }
 
-TEST(CheckSystem, FindsAProgramWithOnlyAHiddenWindowUntilItEnds) {
+TEST(CheckSystem, FindsAProgramWithOnlyHiddenWindowsReadingItOnceUntilItEnds) {
     HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     ASSERT_TRUE(SUCCEEDED(com));
     HWND form = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
@@ -47,12 +59,15 @@ TEST(CheckSystem, FindsAProgramWithOnlyAHiddenWindowUntilItEnds) {
     TTempDir dir;
     {
         TMainFormLogic logic(system, bounds, dir.File(L"pelk.ini"));
-        auto helper =
-            std::make_unique<THelperProcess>(std::wstring(helper::kHiddenWindowsSwitch) + L" 1");
+        auto helper = std::make_unique<THelperProcess>(std::wstring(helper::kHiddenWindowsSwitch) +
+                                                       L" " + std::to_wstring(kHelperWindows));
         ASSERT_TRUE(helper->Started());
         HWND hidden = helper->WaitForWindow(helper::kHiddenOnlyClass, helper::kLastHiddenCaption);
         ASSERT_TRUE(hidden);
         ASSERT_FALSE(IsWindowVisible(hidden));
+        EXPECT_EQ(system.WindowProcessId(hidden), helper->ProcessId());
+        EXPECT_TRUE(SamePath(system.ProcessExeName(helper->ProcessId()), HelperPath()));
+        system.Reads.clear();
 
         std::wstring lower = HelperPath();
         CharLowerBuffW(lower.data(), static_cast<DWORD>(lower.size()));
@@ -65,6 +80,10 @@ TEST(CheckSystem, FindsAProgramWithOnlyAHiddenWindowUntilItEnds) {
         EXPECT_FALSE(logic.AppList().Info(1)->Running);
         EXPECT_EQ(system.Calls, (std::vector<EXECUTION_STATE>{ES_DISPLAY_REQUIRED,
                                                               ES_CONTINUOUS | ES_SYSTEM_REQUIRED}));
+        // All the helper's windows, and every other process, read once.
+        EXPECT_EQ(system.Reads[helper->ProcessId()], 1);
+        for (const auto& [process, reads] : system.Reads)
+            EXPECT_EQ(reads, 1) << "process " << process;
         // The check's timer was set again: there is one to kill.
         EXPECT_TRUE(KillTimer(form, kTimerId));
 
