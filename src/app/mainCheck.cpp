@@ -77,7 +77,9 @@ void TMainFormLogic::Timer1Timer() {
         if (T_FileInfo* entry = FAppList.Info(i)) entries.push_back(entry);
     for (T_FileInfo* entry : entries) {
         entry->Running = false;
-        entry->Exists = IsFile(entry->Key);
+        // The path as registered: the upper-cased key misses a file in a
+        // case-sensitive folder, and costs a folder scan on some file systems.
+        entry->Exists = IsFile(entry->Path);
     }
     if (!entries.empty()) {
         // Each process is read once in this check and in no other: ids are reused.
