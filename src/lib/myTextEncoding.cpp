@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lib/myApp.h"
@@ -36,32 +37,99 @@ void CutAtZero(std::string& Bytes) {
     if (zero != std::string::npos) Bytes.resize(zero);
 }
 
+class TSystemCodePages : public TMyCodePageSystem {
+  public:
+    int WideToMultiByte(UINT CodePage, DWORD Flags, const wchar_t* Text, int Length, char* Bytes,
+                        int Size, const char* DefaultChar, BOOL* UsedDefault) override {
+        return ::WideCharToMultiByte(CodePage, Flags, Text, Length, Bytes, Size, DefaultChar,
+                                     UsedDefault);
+    }
+    int MultiByteToWide(UINT CodePage, DWORD Flags, const char* Bytes, int Length, wchar_t* Text,
+                        int Size) override {
+        return ::MultiByteToWideChar(CodePage, Flags, Bytes, Length, Text, Size);
+    }
+};
+
+TMyCodePageSystem* GCodePageSystem = nullptr;
+
+TMyCodePageSystem& SystemCodePages() {
+    static TSystemCodePages system;
+    return system;
+}
+
+UINT CodePageNumber(UINT CodePage) {
+    return CodePage == CP_ACP ? GetACP() : CodePage;
+}
+
+// https://learn.microsoft.com/windows/win32/api/stringapiset/nf-stringapiset-widechartomultibyte
+// These code pages fail a conversion given any flag at all.
+bool RefusesFlags(UINT CodePage) {
+    return (CodePage >= 50220 && CodePage <= 50229) || (CodePage >= 57002 && CodePage <= 57011) ||
+           CodePage == cpUtf7 || CodePage == 42;
+}
+
+// These take only the flag that makes an invalid sequence an error, and no
+// default character.
+bool TakesOnlyErrorFlag(UINT CodePage) {
+    return CodePage == cpUtf8 || CodePage == 54936;
+}
+
+DWORD FlagsFor(UINT CodePage, DWORD Flags, DWORD ErrorFlag) {
+    if (RefusesFlags(CodePage)) return 0;
+    if (TakesOnlyErrorFlag(CodePage)) return Flags & ErrorFlag;
+    return Flags;
+}
+
+bool TakesDefaultChar(UINT CodePage) {
+    return !RefusesFlags(CodePage) && !TakesOnlyErrorFlag(CodePage);
+}
+
 // The whole text, zeros included; empty when the system cannot convert it.
 std::wstring Decode(UINT CodePage, std::string_view Bytes) {
     if (Bytes.empty()) return {};
+    const UINT codePage = CodePageNumber(CodePage);
+    TMyCodePageSystem& system = CodePageSystem();
     int length = ApiLength(Bytes.size());
-    int count = MultiByteToWideChar(CodePage, 0, Bytes.data(), length, nullptr, 0);
+    int count = system.MultiByteToWide(codePage, 0, Bytes.data(), length, nullptr, 0);
     if (count <= 0) return {};
     std::wstring text(static_cast<size_t>(count), L'\0');
-    count = MultiByteToWideChar(CodePage, 0, Bytes.data(), length, text.data(), count);
+    count = system.MultiByteToWide(codePage, 0, Bytes.data(), length, text.data(), count);
     text.resize(static_cast<size_t>(count > 0 ? count : 0));
     return text;
 }
 
-// UsedDefault asks for the default character 0x01 and reports its use; only
-// for code pages that have one (not 65000, 65001 or 50220).
+// Whether every byte belongs to a character of the code page.
+bool DecodesStrictly(UINT CodePage, std::string_view Bytes) {
+    const UINT codePage = CodePageNumber(CodePage);
+    if (Bytes.empty() || RefusesFlags(codePage)) return false;
+    return CodePageSystem().MultiByteToWide(codePage, MB_ERR_INVALID_CHARS, Bytes.data(),
+                                            ApiLength(Bytes.size()), nullptr, 0) > 0;
+}
+
+// UsedDefault asks whether the code page could not hold every character:
+// through the default character 0x01 where the code page takes one, else by
+// converting back.
 std::string Encode(UINT CodePage, DWORD Flags, std::wstring_view Text,
                    BOOL* UsedDefault = nullptr) {
+    if (UsedDefault) *UsedDefault = FALSE;
     if (Text.empty()) return {};
+    const UINT codePage = CodePageNumber(CodePage);
+    const DWORD flags = FlagsFor(codePage, Flags, WC_ERR_INVALID_CHARS);
+    const bool askDefault = UsedDefault && TakesDefaultChar(codePage);
+    const char* defaultChar = askDefault ? "\x01" : nullptr;
+    BOOL* used = askDefault ? UsedDefault : nullptr;
+    TMyCodePageSystem& system = CodePageSystem();
     int length = ApiLength(Text.size());
-    const char* defaultChar = UsedDefault ? "\x01" : nullptr;
-    int count = WideCharToMultiByte(CodePage, Flags, Text.data(), length, nullptr, 0, defaultChar,
-                                    UsedDefault);
-    if (count <= 0) return {};
-    std::string bytes(static_cast<size_t>(count), '\0');
-    count = WideCharToMultiByte(CodePage, Flags, Text.data(), length, bytes.data(), count,
-                                defaultChar, UsedDefault);
-    bytes.resize(static_cast<size_t>(count > 0 ? count : 0));
+    std::string bytes;
+    int count =
+        system.WideToMultiByte(codePage, flags, Text.data(), length, nullptr, 0, defaultChar, used);
+    if (count > 0) {
+        bytes.assign(static_cast<size_t>(count), '\0');
+        count = system.WideToMultiByte(codePage, flags, Text.data(), length, bytes.data(), count,
+                                       defaultChar, used);
+        bytes.resize(static_cast<size_t>(count > 0 ? count : 0));
+    }
+    if (UsedDefault && !askDefault) *UsedDefault = Decode(codePage, bytes) != Text;
     return bytes;
 }
 
@@ -220,7 +288,43 @@ std::string StoredBytesOf(wchar_t c) {
     return bytes;
 }
 
+// How many bytes at the end of Bytes begin a character that the buffer cut
+// off: a lead byte of the system code page, or the start of a UTF-8 sequence.
+size_t CutCharacter(std::string_view Bytes) {
+    if (Bytes.empty()) return 0;
+    if (GetACP() != cpUtf8) return IsLeadByte(static_cast<unsigned char>(Bytes.back())) ? 1 : 0;
+    for (size_t n = 1; n <= 3 && n <= Bytes.size(); ++n) {
+        const unsigned char b = static_cast<unsigned char>(Bytes[Bytes.size() - n]);
+        if (b < 0x80) return 0;
+        if (b >= 0xC0) {
+            const size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+            return n < length ? n : 0;
+        }
+    }
+    return 0;
+}
+
+// Bytes without a zero that the system code page reads without a single
+// invalid sequence. Detection sees only the start of a file, which may end
+// inside a character.
+bool IsSystemCodePageText(const unsigned char* Bytes, int Length) {
+    if (Length <= 0 || std::find(Bytes, Bytes + Length, 0) != Bytes + Length) return false;
+    std::string_view bytes(reinterpret_cast<const char*>(Bytes), static_cast<size_t>(Length));
+    if (DecodesStrictly(CP_ACP, bytes)) return true;
+    const size_t cut = CutCharacter(bytes);
+    return cut > 0 && cut < bytes.size() &&
+           DecodesStrictly(CP_ACP, bytes.substr(0, bytes.size() - cut));
+}
+
 } // namespace
+
+TMyCodePageSystem& CodePageSystem() {
+    return GCodePageSystem ? *GCodePageSystem : SystemCodePages();
+}
+
+TMyCodePageSystem* SetCodePageSystem(TMyCodePageSystem* System) {
+    return std::exchange(GCodePageSystem, System);
+}
 
 // ---- plain conversions ----
 
@@ -250,8 +354,8 @@ std::string WideToJis(const std::wstring& Text) {
     // Room for an escape before every other character and one at the end.
     int size = ApiLength(5 * Text.size() - Text.size() / 2 + 4 + 1);
     std::string bytes(static_cast<size_t>(size), '\0');
-    int count =
-        WideCharToMultiByte(cpJis, 0, Text.data(), length, bytes.data(), size, nullptr, nullptr);
+    int count = CodePageSystem().WideToMultiByte(cpJis, 0, Text.data(), length, bytes.data(), size,
+                                                 nullptr, nullptr);
     if (count <= 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
         bytes = Encode(cpJis, 0, Text);
         count = static_cast<int>(bytes.size());
@@ -295,10 +399,8 @@ std::wstring AnsiToWide(const std::string& Data) {
 }
 
 bool NeedsUnicode(const std::wstring& Text) {
-    if (Text.empty()) return false;
     BOOL usedDefault = FALSE;
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, Text.data(), ApiLength(Text.size()), nullptr,
-                        0, nullptr, &usedDefault);
+    Encode(CP_ACP, WC_NO_BEST_FIT_CHARS, Text, &usedDefault);
     return usedDefault != FALSE;
 }
 
@@ -414,16 +516,21 @@ UINT DetectCodePage(const void* Buffer, int Length) {
 TTextKind GuessTextKind(const void* Buffer, int Length) {
     const unsigned char* bytes = static_cast<const unsigned char*>(Buffer);
     if (!bytes || Length < 0) Length = 0;
+    // What we wrote in the system code page must read back as such, whatever
+    // the code page: before any guess of UTF-16.
+    if (IsSystemCodePageText(bytes, Length)) return tkAnsi;
     bool zeroAtOdd = false;
     bool zeroAtEven = false;
     bool expectTrail = false;
     bool mayBeCodePage = true;
     bool consistent = true;
-    // The lead- and trail-byte rules describe Shift-JIS. On a code page
-    // without double-byte characters every other byte is text, so only zeros
-    // speak for UTF-16; else a Western file with "ü" or "€" would read as UTF-16.
+    // The trail-byte rules describe Shift-JIS; the lead bytes are the code
+    // page's own (0xF0-0xFC lead the IBM extensions in code page 932). On a
+    // code page without lead bytes (single-byte ones, UTF-8) every other byte
+    // is text, so only zeros speak for UTF-16; else a Western file with "ü"
+    // or "€" would read as UTF-16.
     CPINFO info{};
-    const bool doubleByte = GetCPInfo(CP_ACP, &info) && info.MaxCharSize > 1;
+    const bool doubleByte = GetCPInfo(CP_ACP, &info) && info.LeadByte[0] != 0;
     for (int i = 0; i < Length && consistent; ++i) {
         unsigned char b = bytes[i];
         if (b != 0 && !doubleByte) {
@@ -437,7 +544,7 @@ TTextKind GuessTextKind(const void* Buffer, int Length) {
                 consistent = false;
             else
                 mine = true;
-        } else if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF)) {
+        } else if (IsLeadByte(b)) {
             // A lead byte in trail position is taken as the trail.
             expectTrail = !expectTrail;
         } else if (b <= 0x3F) {

@@ -38,15 +38,30 @@ void LoadTextFile(const std::wstring& Path, TTextKind& Kind, std::wstring& Text)
 // at the start overrides Kind, except for tkHexDump, which lists every byte.
 // Only the bytes actually read count when the file is shorter than Size.
 void ReadTextFile(const std::wstring& Path, TTextKind& Kind, DWORD Size, std::wstring& Text);
-// Writes the whole file; false when it cannot be created or when any byte
-// could not be written (a full disk included).
+// Writes the whole file; false when it cannot be created, when the text
+// does not convert to Kind (the file is then left as it was), or when any
+// byte could not be written (a full disk included).
 bool SaveTextFile(const std::wstring& Path, const std::wstring& Text, TTextKind Kind);
+// Writes the whole file so that a crash leaves the old text or the new one,
+// never a part: into a temporary file beside it, flushed, that ReplaceFileW
+// puts in its place (the file keeps its attributes, access rights and
+// creation time; a hard link to it keeps the old text). Where no temporary
+// file can be made or put in place, the file is written in place and
+// flushed. False when that fails too, or when the text does not convert, or
+// the file is read-only: the old file is then as it was.
+bool ReplaceTextFile(const std::wstring& Path, const std::wstring& Text, TTextKind Kind);
+// The file's whole content in Kind (tkAuto chosen as on writing), mark
+// included; false when the system cannot convert the text.
+bool TextFileBytes(const std::wstring& Text, TTextKind Kind, std::string& Bytes);
 
 TTextKind DetectTextKind(const void* Buffer, int Length);
 TTextKind CodePageToTextKind(UINT CodePage);
 // The system's language detection; 1252 when it is not available.
 UINT DetectCodePage(const void* Buffer, int Length);
-// The byte heuristic: tkAnsi, tkUtf16LENoBom or tkUtf16BENoBom.
+// The byte heuristic: tkAnsi, tkUtf16LENoBom or tkUtf16BENoBom. Bytes
+// without a zero that decode strictly in the system code page are tkAnsi
+// (a last character cut off by the end of the buffer is allowed); for the
+// others, lead bytes are those of the system code page's own table.
 TTextKind GuessTextKind(const void* Buffer, int Length);
 bool NeedsUnicode(const std::wstring& Text);
 std::wstring LineBreakText(unsigned char Kind);
@@ -75,6 +90,31 @@ std::string WideToEuc(const std::wstring& Text);
 std::wstring EucToWide(const std::string& Data);
 std::string WideToAnsi(const std::wstring& Text);
 std::wstring AnsiToWide(const std::string& Data);
+
+// The system's code-page conversions, WideCharToMultiByte and
+// MultiByteToWideChar, through which every routine here converts. The code
+// page is always a number, never CP_ACP. Every routine gives each code page
+// only the flags and the default character that Windows lets it take: UTF-8
+// (the system code page of "Unicode UTF-8 for worldwide language support")
+// and UTF-7, ISO-2022-JP and the like refuse the others, where Wine accepts
+// them; a test can stand in with the rules of Windows.
+class TMyCodePageSystem {
+  public:
+    TMyCodePageSystem() = default;
+    TMyCodePageSystem(const TMyCodePageSystem&) = delete;
+    TMyCodePageSystem& operator=(const TMyCodePageSystem&) = delete;
+    virtual ~TMyCodePageSystem() = default;
+
+    virtual int WideToMultiByte(UINT CodePage, DWORD Flags, const wchar_t* Text, int Length,
+                                char* Bytes, int Size, const char* DefaultChar,
+                                BOOL* UsedDefault) = 0;
+    virtual int MultiByteToWide(UINT CodePage, DWORD Flags, const char* Bytes, int Length,
+                                wchar_t* Text, int Size) = 0;
+};
+
+TMyCodePageSystem& CodePageSystem();
+// Returns the previous one so it can be put back; null puts back the system's.
+TMyCodePageSystem* SetCodePageSystem(TMyCodePageSystem* System);
 
 // Kind tkHexDump: 16 bytes a line, hexadecimal part, tab, text part, CR.
 std::wstring HexDumpText(const void* Buffer, size_t Length);
