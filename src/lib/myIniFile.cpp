@@ -127,6 +127,11 @@ TFileHandle OpenFile(const std::wstring& Path, DWORD Access, DWORD Share, DWORD 
 
 } // namespace
 
+bool IsSectionHeader(const std::wstring& Line) {
+    std::wstring name;
+    return HeaderName(Line, name);
+}
+
 // ---------------------------------------------------------------------------
 // Life
 

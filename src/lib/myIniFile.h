@@ -16,6 +16,11 @@
 #include "lib/myTextEncoding.h"
 #include "lib/myWStrings.h"
 
+// Whether Line opens a section: trimmed, it begins with "[" and names a
+// section before the first "]". A line that must stay inside its section
+// may not be one.
+bool IsSectionHeader(const std::wstring& Line);
+
 class TMyIniFile {
   public:
     // The executable's path with the extension ".ini".
