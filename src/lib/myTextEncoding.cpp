@@ -8,7 +8,6 @@
 #include <iterator>
 #include <memory>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "lib/myApp.h"
@@ -35,102 +34,6 @@ std::string_view UpToZero(const std::string& Data) {
 void CutAtZero(std::string& Bytes) {
     size_t zero = Bytes.find('\0');
     if (zero != std::string::npos) Bytes.resize(zero);
-}
-
-class TSystemCodePages : public TMyCodePageSystem {
-  public:
-    int WideToMultiByte(UINT CodePage, DWORD Flags, const wchar_t* Text, int Length, char* Bytes,
-                        int Size, const char* DefaultChar, BOOL* UsedDefault) override {
-        return ::WideCharToMultiByte(CodePage, Flags, Text, Length, Bytes, Size, DefaultChar,
-                                     UsedDefault);
-    }
-    int MultiByteToWide(UINT CodePage, DWORD Flags, const char* Bytes, int Length, wchar_t* Text,
-                        int Size) override {
-        return ::MultiByteToWideChar(CodePage, Flags, Bytes, Length, Text, Size);
-    }
-};
-
-TMyCodePageSystem* GCodePageSystem = nullptr;
-
-TMyCodePageSystem& SystemCodePages() {
-    static TSystemCodePages system;
-    return system;
-}
-
-UINT CodePageNumber(UINT CodePage) {
-    return CodePage == CP_ACP ? GetACP() : CodePage;
-}
-
-// https://learn.microsoft.com/windows/win32/api/stringapiset/nf-stringapiset-widechartomultibyte
-// These code pages fail a conversion given any flag at all.
-bool RefusesFlags(UINT CodePage) {
-    return (CodePage >= 50220 && CodePage <= 50229) || (CodePage >= 57002 && CodePage <= 57011) ||
-           CodePage == cpUtf7 || CodePage == 42;
-}
-
-// These take only the flag that makes an invalid sequence an error, and no
-// default character.
-bool TakesOnlyErrorFlag(UINT CodePage) {
-    return CodePage == cpUtf8 || CodePage == 54936;
-}
-
-DWORD FlagsFor(UINT CodePage, DWORD Flags, DWORD ErrorFlag) {
-    if (RefusesFlags(CodePage)) return 0;
-    if (TakesOnlyErrorFlag(CodePage)) return Flags & ErrorFlag;
-    return Flags;
-}
-
-bool TakesDefaultChar(UINT CodePage) {
-    return !RefusesFlags(CodePage) && !TakesOnlyErrorFlag(CodePage);
-}
-
-// The whole text, zeros included; empty when the system cannot convert it.
-std::wstring Decode(UINT CodePage, std::string_view Bytes) {
-    if (Bytes.empty()) return {};
-    const UINT codePage = CodePageNumber(CodePage);
-    TMyCodePageSystem& system = CodePageSystem();
-    int length = ApiLength(Bytes.size());
-    int count = system.MultiByteToWide(codePage, 0, Bytes.data(), length, nullptr, 0);
-    if (count <= 0) return {};
-    std::wstring text(static_cast<size_t>(count), L'\0');
-    count = system.MultiByteToWide(codePage, 0, Bytes.data(), length, text.data(), count);
-    text.resize(static_cast<size_t>(count > 0 ? count : 0));
-    return text;
-}
-
-// Whether every byte belongs to a character of the code page.
-bool DecodesStrictly(UINT CodePage, std::string_view Bytes) {
-    const UINT codePage = CodePageNumber(CodePage);
-    if (Bytes.empty() || RefusesFlags(codePage)) return false;
-    return CodePageSystem().MultiByteToWide(codePage, MB_ERR_INVALID_CHARS, Bytes.data(),
-                                            ApiLength(Bytes.size()), nullptr, 0) > 0;
-}
-
-// UsedDefault asks whether the code page could not hold every character:
-// through the default character 0x01 where the code page takes one, else by
-// converting back.
-std::string Encode(UINT CodePage, DWORD Flags, std::wstring_view Text,
-                   BOOL* UsedDefault = nullptr) {
-    if (UsedDefault) *UsedDefault = FALSE;
-    if (Text.empty()) return {};
-    const UINT codePage = CodePageNumber(CodePage);
-    const DWORD flags = FlagsFor(codePage, Flags, WC_ERR_INVALID_CHARS);
-    const bool askDefault = UsedDefault && TakesDefaultChar(codePage);
-    const char* defaultChar = askDefault ? "\x01" : nullptr;
-    BOOL* used = askDefault ? UsedDefault : nullptr;
-    TMyCodePageSystem& system = CodePageSystem();
-    int length = ApiLength(Text.size());
-    std::string bytes;
-    int count =
-        system.WideToMultiByte(codePage, flags, Text.data(), length, nullptr, 0, defaultChar, used);
-    if (count > 0) {
-        bytes.assign(static_cast<size_t>(count), '\0');
-        count = system.WideToMultiByte(codePage, flags, Text.data(), length, bytes.data(), count,
-                                       defaultChar, used);
-        bytes.resize(static_cast<size_t>(count > 0 ? count : 0));
-    }
-    if (UsedDefault && !askDefault) *UsedDefault = Decode(codePage, bytes) != Text;
-    return bytes;
 }
 
 bool IsLeadByte(unsigned char Byte) {
@@ -160,7 +63,7 @@ std::string EncodeJisThroughEuc(const std::wstring& Text) {
     for (wchar_t& c : full)
         if (c >= FirstHalfWidthKana && c < FirstHalfWidthKana + std::size(FullWidthKana))
             c = FullWidthKana[c - FirstHalfWidthKana];
-    std::string euc = Encode(cpEuc, 0, full);
+    std::string euc = WideToCodePage(cpEuc, 0, full);
     std::string jis;
     jis.reserve(euc.size() + 16);
     bool kanji = false;
@@ -235,7 +138,7 @@ std::wstring DecodeJisThroughEuc(std::string_view Jis) {
             euc += static_cast<char>(b);
         }
     }
-    return Decode(cpEuc, euc);
+    return CodePageToWide(cpEuc, euc);
 }
 
 // ---- the system's language detection ----
@@ -280,10 +183,10 @@ std::string StoredBytesOf(wchar_t c) {
     if (c < 0x80) return std::string(1, static_cast<char>(c));
     BOOL usedDefault = FALSE;
     std::string bytes =
-        Encode(CP_ACP, WC_NO_BEST_FIT_CHARS, std::wstring_view(&c, 1), &usedDefault);
+        WideToCodePage(CP_ACP, WC_NO_BEST_FIT_CHARS, std::wstring_view(&c, 1), &usedDefault);
     if (usedDefault || bytes.empty()) return {};
     if (bytes.size() == 1 && IsLeadByte(static_cast<unsigned char>(bytes[0]))) return {};
-    std::wstring back = Decode(CP_ACP, bytes);
+    std::wstring back = CodePageToWide(CP_ACP, bytes);
     if (back.size() != 1 || back[0] != c) return {};
     return bytes;
 }
@@ -318,34 +221,26 @@ bool IsSystemCodePageText(const unsigned char* Bytes, int Length) {
 
 } // namespace
 
-TMyCodePageSystem& CodePageSystem() {
-    return GCodePageSystem ? *GCodePageSystem : SystemCodePages();
-}
-
-TMyCodePageSystem* SetCodePageSystem(TMyCodePageSystem* System) {
-    return std::exchange(GCodePageSystem, System);
-}
-
 // ---- plain conversions ----
 
 std::string WideToUtf7(const std::wstring& Text) {
-    std::string bytes = Encode(cpUtf7, 0, Text);
+    std::string bytes = WideToCodePage(cpUtf7, 0, Text);
     CutAtZero(bytes);
     return bytes;
 }
 
 std::wstring Utf7ToWide(const std::string& Data) {
-    return Decode(cpUtf7, UpToZero(Data));
+    return CodePageToWide(cpUtf7, UpToZero(Data));
 }
 
 std::string WideToUtf8(const std::wstring& Text) {
-    std::string bytes = Encode(cpUtf8, 0, Text);
+    std::string bytes = WideToCodePage(cpUtf8, 0, Text);
     CutAtZero(bytes);
     return bytes;
 }
 
 std::wstring Utf8ToWide(const std::string& Data) {
-    return Decode(cpUtf8, UpToZero(Data));
+    return CodePageToWide(cpUtf8, UpToZero(Data));
 }
 
 std::string WideToJis(const std::wstring& Text) {
@@ -357,7 +252,7 @@ std::string WideToJis(const std::wstring& Text) {
     int count = CodePageSystem().WideToMultiByte(cpJis, 0, Text.data(), length, bytes.data(), size,
                                                  nullptr, nullptr);
     if (count <= 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
-        bytes = Encode(cpJis, 0, Text);
+        bytes = WideToCodePage(cpJis, 0, Text);
         count = static_cast<int>(bytes.size());
     }
     if (count <= 0) {
@@ -373,34 +268,34 @@ std::string WideToJis(const std::wstring& Text) {
 std::wstring JisToWide(const std::string& Data) {
     std::string_view bytes = UpToZero(Data);
     if (bytes.empty()) return {};
-    std::wstring text = Decode(cpJis, bytes);
+    std::wstring text = CodePageToWide(cpJis, bytes);
     if (text.empty()) text = DecodeJisThroughEuc(bytes);
     return text;
 }
 
 std::string WideToEuc(const std::wstring& Text) {
-    std::string bytes = Encode(cpEuc, WC_COMPOSITECHECK, Text);
+    std::string bytes = WideToCodePage(cpEuc, WC_COMPOSITECHECK, Text);
     CutAtZero(bytes);
     return bytes;
 }
 
 std::wstring EucToWide(const std::string& Data) {
-    return Decode(cpEuc, UpToZero(Data));
+    return CodePageToWide(cpEuc, UpToZero(Data));
 }
 
 std::string WideToAnsi(const std::wstring& Text) {
-    std::string bytes = Encode(CP_ACP, WC_COMPOSITECHECK, Text);
+    std::string bytes = WideToCodePage(CP_ACP, WC_COMPOSITECHECK, Text);
     CutAtZero(bytes);
     return bytes;
 }
 
 std::wstring AnsiToWide(const std::string& Data) {
-    return Decode(CP_ACP, UpToZero(Data));
+    return CodePageToWide(CP_ACP, UpToZero(Data));
 }
 
 bool NeedsUnicode(const std::wstring& Text) {
     BOOL usedDefault = FALSE;
-    Encode(CP_ACP, WC_NO_BEST_FIT_CHARS, Text, &usedDefault);
+    WideToCodePage(CP_ACP, WC_NO_BEST_FIT_CHARS, Text, &usedDefault);
     return usedDefault != FALSE;
 }
 
@@ -420,10 +315,11 @@ std::wstring LineBreakText(unsigned char Kind) {
 std::string WideToStored(const std::wstring& Text) {
     if (Text.empty()) return {};
     BOOL usedDefault = FALSE;
-    std::string plain = Encode(CP_ACP, WC_NO_BEST_FIT_CHARS, Text, &usedDefault);
+    std::string plain = WideToCodePage(CP_ACP, WC_NO_BEST_FIT_CHARS, Text, &usedDefault);
     // The plain conversion only when it gives the text back unchanged: that
     // also catches a best-fit mapping that the flag did not prevent.
-    if (!usedDefault && Text.find(L'$') == std::wstring::npos && Decode(CP_ACP, plain) == Text)
+    if (!usedDefault && Text.find(L'$') == std::wstring::npos &&
+        CodePageToWide(CP_ACP, plain) == Text)
         return plain;
 
     // One code unit at a time, so that a character of unusual width (a
@@ -442,7 +338,7 @@ std::string WideToStored(const std::wstring& Text) {
 }
 
 std::wstring StoredToWide(const std::string& Data) {
-    std::wstring text = Decode(CP_ACP, Data);
+    std::wstring text = CodePageToWide(CP_ACP, Data);
     size_t from = text.find(L'$');
     if (from == std::wstring::npos) return text;
     size_t out = from;
@@ -620,7 +516,7 @@ std::wstring HexDumpText(const void* Buffer, size_t Length) {
 
         dump += hex;
         dump += L'\t';
-        dump += Decode(CP_ACP, shown);
+        dump += CodePageToWide(CP_ACP, shown);
         dump += L'\r';
         ProcessMessages();
     }

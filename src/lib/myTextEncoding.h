@@ -2,7 +2,7 @@
 // The text side of the wide string list: reading a whole text file with its
 // encoding detected, writing text back in a chosen encoding, the line-break
 // texts, and the lossless 8-bit form in which lists keep their items.
-// Every conversion goes through the system's code-page services; only
+// Every conversion goes through the system's code-page services (myCodePage); only
 // ISO-2022-JP has a small layer of its own over EUC-JP for systems that lack
 // code page 50220. Reading and writing files live in myTextFile.cpp.
 
@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <string>
+
+#include "lib/myCodePage.h"
 
 // The byte code of a file's encoding. Values above tkHexDump read as tkAuto.
 using TTextKind = unsigned char;
@@ -90,31 +92,6 @@ std::string WideToEuc(const std::wstring& Text);
 std::wstring EucToWide(const std::string& Data);
 std::string WideToAnsi(const std::wstring& Text);
 std::wstring AnsiToWide(const std::string& Data);
-
-// The system's code-page conversions, WideCharToMultiByte and
-// MultiByteToWideChar, through which every routine here converts. The code
-// page is always a number, never CP_ACP. Every routine gives each code page
-// only the flags and the default character that Windows lets it take: UTF-8
-// (the system code page of "Unicode UTF-8 for worldwide language support")
-// and UTF-7, ISO-2022-JP and the like refuse the others, where Wine accepts
-// them; a test can stand in with the rules of Windows.
-class TMyCodePageSystem {
-  public:
-    TMyCodePageSystem() = default;
-    TMyCodePageSystem(const TMyCodePageSystem&) = delete;
-    TMyCodePageSystem& operator=(const TMyCodePageSystem&) = delete;
-    virtual ~TMyCodePageSystem() = default;
-
-    virtual int WideToMultiByte(UINT CodePage, DWORD Flags, const wchar_t* Text, int Length,
-                                char* Bytes, int Size, const char* DefaultChar,
-                                BOOL* UsedDefault) = 0;
-    virtual int MultiByteToWide(UINT CodePage, DWORD Flags, const char* Bytes, int Length,
-                                wchar_t* Text, int Size) = 0;
-};
-
-TMyCodePageSystem& CodePageSystem();
-// Returns the previous one so it can be put back; null puts back the system's.
-TMyCodePageSystem* SetCodePageSystem(TMyCodePageSystem* System);
 
 // Kind tkHexDump: 16 bytes a line, hexadecimal part, tab, text part, CR.
 std::wstring HexDumpText(const void* Buffer, size_t Length);

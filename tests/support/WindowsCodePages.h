@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "lib/myTextEncoding.h"
+#include "lib/myCodePage.h"
 
 class TWindowsCodePages : public TMyCodePageSystem {
   public:
