@@ -24,17 +24,25 @@ pelk_install_packages() {
 }
 
 # Wine names files through the Unix locale: without the locales generated,
-# a file name outside ASCII cannot be created at all.
+# a file name outside ASCII cannot be created at all. The code-page tests
+# also run under Chinese (code page 936) and Hindi, which Wine gives the
+# UTF-8 code page 65001.
+PELK_LOCALES=(ja_JP.UTF-8 en_US.UTF-8 zh_CN.UTF-8 hi_IN.UTF-8)
+
 pelk_generate_locales() {
-  local have
+  local have l missing=()
   have=$(locale -a 2>/dev/null | tr 'A-Z' 'a-z')
-  if grep -qx 'ja_jp.utf8' <<<"$have" && grep -qx 'en_us.utf8' <<<"$have"; then return 0; fi
-  log "generating the ja_JP.UTF-8 and en_US.UTF-8 locales"
+  for l in "${PELK_LOCALES[@]}"; do
+    grep -qx "$(tr 'A-Z' 'a-z' <<<"${l%.UTF-8}").utf8" <<<"$have" || missing+=("$l")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  log "generating the locales ${missing[*]}"
   local sudo=
   [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo sed -i -E 's/^# *(ja_JP.UTF-8 UTF-8|en_US.UTF-8 UTF-8)/\1/' /etc/locale.gen
-  grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
-  grep -q '^en_US.UTF-8 UTF-8' /etc/locale.gen || echo 'en_US.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+  for l in "${missing[@]}"; do
+    $sudo sed -i -E "s/^# *($l UTF-8)/\1/" /etc/locale.gen
+    grep -q "^$l UTF-8" /etc/locale.gen || echo "$l UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+  done
   $sudo locale-gen >/dev/null
 }
 

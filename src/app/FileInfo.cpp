@@ -46,3 +46,11 @@ TMyFileInfoList::~TMyFileInfoList() {
 T_FileInfo* TMyFileInfoList::Info(int Index) {
     return dynamic_cast<T_FileInfo*>(GetObject(Index));
 }
+
+int TMyFileInfoList::IndexOfPath(const std::wstring& Path) {
+    // SamePath, with Path upper-cased once rather than for every item.
+    const std::wstring key = UpperCaseText(Path);
+    for (int i = 0; i < Count(); ++i)
+        if (UpperCaseText(Get(i)) == key) return i;
+    return -1;
+}

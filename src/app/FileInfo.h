@@ -41,4 +41,7 @@ class TMyFileInfoList : public TMyWStrings {
 
     // The entry of item Index; null outside the list or for an item without one.
     T_FileInfo* Info(int Index);
+    // The first item that names the same file as Path (SamePath: letter case
+    // ignored, nothing else); -1 when none does.
+    int IndexOfPath(const std::wstring& Path);
 };

@@ -30,7 +30,8 @@ int TMainFormLogic::AddFile(const std::wstring& Text) {
     const std::wstring path = ResolveShortcut(TrimText(Text));
     if (IsDirectory(path)) return kAddFolder;
     const std::wstring key = UpperCaseText(path);
-    if (ListContainsText(key, FAppList)) return kAddDuplicate;
+    // Letter case is all that two names of one file may differ in.
+    if (FAppList.IndexOfPath(key) >= 0) return kAddDuplicate;
 
     std::unique_ptr<T_FileInfo> entry = T_FileInfo::CreateFromPath(path);
     const int before = FAppList.Count();
@@ -38,7 +39,7 @@ int TMainFormLogic::AddFile(const std::wstring& Text) {
     // The list shows and swallows its own errors: an item it did not take
     // must not keep our entry, nor answer with another item's index.
     if (FAppList.Count() == before) return kAddFailed;
-    entry.release()->Running = ListContainsText(key, FWindowList);
+    entry.release()->Running = FWindowList.IndexOfPath(key) >= 0;
     return index;
 }
 

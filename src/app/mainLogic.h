@@ -58,7 +58,8 @@ class TMainFormLogic {
     TMyFileInfoList& WindowList() { return FWindowList; }
 
     // Registers a file, a shortcut's target, with blanks around it trimmed:
-    // the new index, kAddFolder, kAddDuplicate (letter case ignored) or kAddFailed.
+    // the new index, kAddFolder, kAddDuplicate (the same path but for letter
+    // case, SamePath) or kAddFailed.
     int AddFile(const std::wstring& Text);
     // AddFile, telling the user of a refusal while Tag is not 0.
     void AddFileWithMessage(const std::wstring& Text);

@@ -30,6 +30,22 @@ class TMySettingsFile : public TMyIniFile {
     }
 };
 
+// A path that would read as a section header ("[Tools]\app.exe", registered
+// as written) would take itself and every entry after it out of the list: it
+// is saved in double quotes, which no file name holds. So is a path that
+// itself begins with one, so that its own quotes come back.
+std::wstring AppListLine(const std::wstring& Path) {
+    if (IsSectionHeader(Path) || Path.starts_with(L'"')) return L'"' + Path + L'"';
+    return Path;
+}
+
+// The path of a trimmed line: the text inside the quotes of a quoted one.
+std::wstring AppListPath(const std::wstring& Line) {
+    if (Line.size() >= 2 && Line.front() == L'"' && Line.back() == L'"')
+        return Line.substr(1, Line.size() - 2);
+    return Line;
+}
+
 } // namespace
 
 void TMainFormLogic::LoadSettings() {
@@ -51,7 +67,7 @@ void TMainFormLogic::LoadSettings() {
     ini.ReadSectionLines(kAppListSection, lines);
     for (int i = 0; i < lines.Count(); ++i) {
         const std::wstring line = TrimText(lines.Get(i));
-        if (!line.empty()) AddFileWithMessage(line);
+        if (!line.empty()) AddFileWithMessage(AppListPath(line));
     }
 }
 
@@ -64,7 +80,7 @@ void TMainFormLogic::SaveSettings() {
     TMyWStrings paths;
     for (int i = 0; i < FAppList.Count(); ++i) {
         const T_FileInfo* entry = FAppList.Info(i);
-        paths.Add(entry ? entry->Path : FAppList.Get(i));
+        paths.Add(AppListLine(entry ? entry->Path : FAppList.Get(i)));
     }
     ini.WriteControlBounds(FBounds.FormBounds());
     ini.WriteControlBounds(FBounds.WindowPanelBounds());

@@ -125,55 +125,12 @@ TFileHandle OpenFile(const std::wstring& Path, DWORD Access, DWORD Share, DWORD 
     return TFileHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
 }
 
-// A new empty file beside Path, named after it; empty when none can be made.
-std::wstring CreateTempBeside(const std::wstring& Path) {
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        wchar_t suffix[40];
-        swprintf(suffix, 40, L".%lx-%x.tmp", GetCurrentProcessId(), ++counter);
-        std::wstring temp = Path + suffix;
-        if (OpenFile(temp, GENERIC_WRITE, 0, CREATE_NEW)) return temp;
-        if (GetLastError() != ERROR_FILE_EXISTS) return {};
-    }
-    return {};
-}
-
-// Writes Lines to a temporary file beside Path, flushes it to the disk and
-// only then moves it over Path, so that a crash or a full disk leaves the old
-// file or the new one whole, never a truncated one.
-bool ReplaceWithLines(const std::wstring& Path, TMyWStrings& Lines, TTextKind Kind) {
-    // A read-only file is one the user protected: not even a rename may
-    // replace it (some systems would let it).
-    const DWORD old = GetFileAttributesW(Path.c_str());
-    if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_READONLY)) return false;
-    const std::wstring temp = CreateTempBeside(Path);
-    if (temp.empty()) return false;
-    bool done = false;
-    try {
-        if (Lines.SaveToFile(temp, Kind)) {
-            TFileHandle file = OpenFile(temp, GENERIC_WRITE, 0, OPEN_EXISTING);
-            done = file && FlushFileBuffers(file.get());
-        }
-    } catch (...) {
-        done = false;
-    }
-    if (done) {
-        // A hidden or system settings file stays so.
-        const DWORD keep = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-        if (old != INVALID_FILE_ATTRIBUTES && (old & keep))
-            SetFileAttributesW(temp.c_str(), old & keep);
-        // https://learn.microsoft.com/windows/win32/api/winbase/nf-winbase-movefileexw
-        done = MoveFileExW(temp.c_str(), Path.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
-    }
-    if (!done) {
-        SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(temp.c_str());
-    }
-    return done;
-}
-
 } // namespace
+
+bool IsSectionHeader(const std::wstring& Line) {
+    std::wstring name;
+    return HeaderName(Line, name);
+}
 
 // ---------------------------------------------------------------------------
 // Life
@@ -210,7 +167,7 @@ bool TMyIniFile::UpdateFile() {
     FileModified = false;
     if (FUnreadable) return false;
     TMyErrorModeScope errorMode(SEM_FAILCRITICALERRORS);
-    ReplaceWithLines(FileName, Lines, SaveKind);
+    ReplaceTextFile(FileName, Lines.GetText(), SaveKind);
     return true;
 }
 

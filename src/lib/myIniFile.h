@@ -16,6 +16,11 @@
 #include "lib/myTextEncoding.h"
 #include "lib/myWStrings.h"
 
+// Whether Line opens a section: trimmed, it begins with "[" and names a
+// section before the first "]". A line that must stay inside its section
+// may not be one.
+bool IsSectionHeader(const std::wstring& Line);
+
 class TMyIniFile {
   public:
     // The executable's path with the extension ".ini".
@@ -30,8 +35,8 @@ class TMyIniFile {
 
     // Writes the file when something was written since it was read; true
     // when a write was attempted, whatever came of it. The file is replaced
-    // in one step, so a failed write leaves the old one as it was. A file
-    // that was there but could not be read is left alone.
+    // in one step (ReplaceTextFile), so a failed write leaves the old one as
+    // it was. A file that was there but could not be read is left alone.
     virtual bool UpdateFile();
     virtual bool SectionExists(const std::wstring& Section);
     // Every header's name in file order, duplicates included.

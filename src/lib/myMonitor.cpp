@@ -119,15 +119,30 @@ TMyWindowBounds::TMyWindowBounds(HWND Window, std::wstring Name)
     : FWindow(Window), FName(std::move(Name)) {}
 
 RECT TMyWindowBounds::GetBoundsRect() const {
-    RECT r{};
-    if (!GetWindowRect(FWindow, &r)) return RECT{};
     HWND parent = GetAncestor(FWindow, GA_PARENT);
     if ((GetWindowLongPtrW(FWindow, GWL_STYLE) & WS_CHILD) && parent) {
+        RECT r{};
+        if (!GetWindowRect(FWindow, &r)) return RECT{};
         POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
         MapWindowPoints(nullptr, parent, corners, 2);
-        r = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+        return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
     }
-    return r;
+    // The normal (restored) rectangle whatever the state: the window rectangle
+    // of a minimised window is its icon's, of a maximised one the screen's.
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    if (!GetWindowPlacement(FWindow, &placement)) return RECT{};
+    RECT r = placement.rcNormalPosition;
+    // https://learn.microsoft.com/windows/win32/api/winuser/ns-winuser-windowplacement
+    // Workspace coordinates, except for tool windows: relative to the work
+    // area of the monitor, which a taskbar on the left or top moves.
+    if (GetWindowLongPtrW(FWindow, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) return r;
+    MONITORINFO info;
+    if (!GetMonitorRects(MonitorSystem().MonitorFromRect(r, MONITOR_DEFAULTTOPRIMARY), info))
+        return r;
+    const int64_t dx = static_cast<int64_t>(info.rcWork.left) - info.rcMonitor.left;
+    const int64_t dy = static_cast<int64_t>(info.rcWork.top) - info.rcMonitor.top;
+    return RECT{ToInt(r.left + dx), ToInt(r.top + dy), ToInt(r.right + dx), ToInt(r.bottom + dy)};
 }
 
 void TMyWindowBounds::SetBoundsRect(const RECT& R) {

@@ -56,7 +56,10 @@ class TMyBoundsControl {
     virtual void SetBoundsRect(const RECT& R) = 0;
 };
 
-// A window seen as a control of the given name.
+// A window seen as a control of the given name. The bounds of a top-level
+// window are its normal (restored) rectangle in screen coordinates, also while
+// it is minimised, maximised or hidden; a child's are its window rectangle in
+// the parent's client coordinates.
 class TMyWindowBounds : public TMyBoundsControl {
   public:
     TMyWindowBounds(HWND Window, std::wstring Name);

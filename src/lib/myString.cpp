@@ -86,6 +86,10 @@ std::wstring UpperCaseText(const std::wstring& S) {
     return upper;
 }
 
+bool SamePath(const std::wstring& A, const std::wstring& B) {
+    return A.size() == B.size() && UpperCaseText(A) == UpperCaseText(B);
+}
+
 std::wstring TrimText(const std::wstring& S) {
     size_t first = 0;
     size_t last = S.size();

@@ -25,5 +25,11 @@ std::wstring ReplaceAll(const std::wstring& S, const std::wstring& OldText,
 // S upper-cased by the system's Unicode mapping (CharUpperBuffW), one code
 // unit for one, so positions in the result are those of S.
 std::wstring UpperCaseText(const std::wstring& S);
+// Whether two paths name the same file, the one rule wherever paths are
+// compared: equal once both are upper-cased by UpperCaseText, code unit by
+// code unit, as the file system compares names. Letter case is all that is
+// ignored: "Straße" and "Strasse", a composed and a decomposed letter, a
+// soft hyphen, all make different paths.
+bool SamePath(const std::wstring& A, const std::wstring& B);
 // S without the leading and trailing characters whose code is 32 or less.
 std::wstring TrimText(const std::wstring& S);

@@ -36,35 +36,6 @@ void CutAtZero(std::string& Bytes) {
     if (zero != std::string::npos) Bytes.resize(zero);
 }
 
-// The whole text, zeros included; empty when the system cannot convert it.
-std::wstring Decode(UINT CodePage, std::string_view Bytes) {
-    if (Bytes.empty()) return {};
-    int length = ApiLength(Bytes.size());
-    int count = MultiByteToWideChar(CodePage, 0, Bytes.data(), length, nullptr, 0);
-    if (count <= 0) return {};
-    std::wstring text(static_cast<size_t>(count), L'\0');
-    count = MultiByteToWideChar(CodePage, 0, Bytes.data(), length, text.data(), count);
-    text.resize(static_cast<size_t>(count > 0 ? count : 0));
-    return text;
-}
-
-// UsedDefault asks for the default character 0x01 and reports its use; only
-// for code pages that have one (not 65000, 65001 or 50220).
-std::string Encode(UINT CodePage, DWORD Flags, std::wstring_view Text,
-                   BOOL* UsedDefault = nullptr) {
-    if (Text.empty()) return {};
-    int length = ApiLength(Text.size());
-    const char* defaultChar = UsedDefault ? "\x01" : nullptr;
-    int count = WideCharToMultiByte(CodePage, Flags, Text.data(), length, nullptr, 0, defaultChar,
-                                    UsedDefault);
-    if (count <= 0) return {};
-    std::string bytes(static_cast<size_t>(count), '\0');
-    count = WideCharToMultiByte(CodePage, Flags, Text.data(), length, bytes.data(), count,
-                                defaultChar, UsedDefault);
-    bytes.resize(static_cast<size_t>(count > 0 ? count : 0));
-    return bytes;
-}
-
 bool IsLeadByte(unsigned char Byte) {
     return IsDBCSLeadByteEx(CP_ACP, Byte) != FALSE;
 }
@@ -92,7 +63,7 @@ std::string EncodeJisThroughEuc(const std::wstring& Text) {
     for (wchar_t& c : full)
         if (c >= FirstHalfWidthKana && c < FirstHalfWidthKana + std::size(FullWidthKana))
             c = FullWidthKana[c - FirstHalfWidthKana];
-    std::string euc = Encode(cpEuc, 0, full);
+    std::string euc = WideToCodePage(cpEuc, 0, full);
     std::string jis;
     jis.reserve(euc.size() + 16);
     bool kanji = false;
@@ -167,7 +138,7 @@ std::wstring DecodeJisThroughEuc(std::string_view Jis) {
             euc += static_cast<char>(b);
         }
     }
-    return Decode(cpEuc, euc);
+    return CodePageToWide(cpEuc, euc);
 }
 
 // ---- the system's language detection ----
@@ -212,12 +183,40 @@ std::string StoredBytesOf(wchar_t c) {
     if (c < 0x80) return std::string(1, static_cast<char>(c));
     BOOL usedDefault = FALSE;
     std::string bytes =
-        Encode(CP_ACP, WC_NO_BEST_FIT_CHARS, std::wstring_view(&c, 1), &usedDefault);
+        WideToCodePage(CP_ACP, WC_NO_BEST_FIT_CHARS, std::wstring_view(&c, 1), &usedDefault);
     if (usedDefault || bytes.empty()) return {};
     if (bytes.size() == 1 && IsLeadByte(static_cast<unsigned char>(bytes[0]))) return {};
-    std::wstring back = Decode(CP_ACP, bytes);
+    std::wstring back = CodePageToWide(CP_ACP, bytes);
     if (back.size() != 1 || back[0] != c) return {};
     return bytes;
+}
+
+// How many bytes at the end of Bytes begin a character that the buffer cut
+// off: a lead byte of the system code page, or the start of a UTF-8 sequence.
+size_t CutCharacter(std::string_view Bytes) {
+    if (Bytes.empty()) return 0;
+    if (GetACP() != cpUtf8) return IsLeadByte(static_cast<unsigned char>(Bytes.back())) ? 1 : 0;
+    for (size_t n = 1; n <= 3 && n <= Bytes.size(); ++n) {
+        const unsigned char b = static_cast<unsigned char>(Bytes[Bytes.size() - n]);
+        if (b < 0x80) return 0;
+        if (b >= 0xC0) {
+            const size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+            return n < length ? n : 0;
+        }
+    }
+    return 0;
+}
+
+// Bytes without a zero that the system code page reads without a single
+// invalid sequence. Detection sees only the start of a file, which may end
+// inside a character.
+bool IsSystemCodePageText(const unsigned char* Bytes, int Length) {
+    if (Length <= 0 || std::find(Bytes, Bytes + Length, 0) != Bytes + Length) return false;
+    std::string_view bytes(reinterpret_cast<const char*>(Bytes), static_cast<size_t>(Length));
+    if (DecodesStrictly(CP_ACP, bytes)) return true;
+    const size_t cut = CutCharacter(bytes);
+    return cut > 0 && cut < bytes.size() &&
+           DecodesStrictly(CP_ACP, bytes.substr(0, bytes.size() - cut));
 }
 
 } // namespace
@@ -225,23 +224,23 @@ std::string StoredBytesOf(wchar_t c) {
 // ---- plain conversions ----
 
 std::string WideToUtf7(const std::wstring& Text) {
-    std::string bytes = Encode(cpUtf7, 0, Text);
+    std::string bytes = WideToCodePage(cpUtf7, 0, Text);
     CutAtZero(bytes);
     return bytes;
 }
 
 std::wstring Utf7ToWide(const std::string& Data) {
-    return Decode(cpUtf7, UpToZero(Data));
+    return CodePageToWide(cpUtf7, UpToZero(Data));
 }
 
 std::string WideToUtf8(const std::wstring& Text) {
-    std::string bytes = Encode(cpUtf8, 0, Text);
+    std::string bytes = WideToCodePage(cpUtf8, 0, Text);
     CutAtZero(bytes);
     return bytes;
 }
 
 std::wstring Utf8ToWide(const std::string& Data) {
-    return Decode(cpUtf8, UpToZero(Data));
+    return CodePageToWide(cpUtf8, UpToZero(Data));
 }
 
 std::string WideToJis(const std::wstring& Text) {
@@ -250,10 +249,10 @@ std::string WideToJis(const std::wstring& Text) {
     // Room for an escape before every other character and one at the end.
     int size = ApiLength(5 * Text.size() - Text.size() / 2 + 4 + 1);
     std::string bytes(static_cast<size_t>(size), '\0');
-    int count =
-        WideCharToMultiByte(cpJis, 0, Text.data(), length, bytes.data(), size, nullptr, nullptr);
+    int count = CodePageSystem().WideToMultiByte(cpJis, 0, Text.data(), length, bytes.data(), size,
+                                                 nullptr, nullptr);
     if (count <= 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
-        bytes = Encode(cpJis, 0, Text);
+        bytes = WideToCodePage(cpJis, 0, Text);
         count = static_cast<int>(bytes.size());
     }
     if (count <= 0) {
@@ -269,36 +268,34 @@ std::string WideToJis(const std::wstring& Text) {
 std::wstring JisToWide(const std::string& Data) {
     std::string_view bytes = UpToZero(Data);
     if (bytes.empty()) return {};
-    std::wstring text = Decode(cpJis, bytes);
+    std::wstring text = CodePageToWide(cpJis, bytes);
     if (text.empty()) text = DecodeJisThroughEuc(bytes);
     return text;
 }
 
 std::string WideToEuc(const std::wstring& Text) {
-    std::string bytes = Encode(cpEuc, WC_COMPOSITECHECK, Text);
+    std::string bytes = WideToCodePage(cpEuc, WC_COMPOSITECHECK, Text);
     CutAtZero(bytes);
     return bytes;
 }
 
 std::wstring EucToWide(const std::string& Data) {
-    return Decode(cpEuc, UpToZero(Data));
+    return CodePageToWide(cpEuc, UpToZero(Data));
 }
 
 std::string WideToAnsi(const std::wstring& Text) {
-    std::string bytes = Encode(CP_ACP, WC_COMPOSITECHECK, Text);
+    std::string bytes = WideToCodePage(CP_ACP, WC_COMPOSITECHECK, Text);
     CutAtZero(bytes);
     return bytes;
 }
 
 std::wstring AnsiToWide(const std::string& Data) {
-    return Decode(CP_ACP, UpToZero(Data));
+    return CodePageToWide(CP_ACP, UpToZero(Data));
 }
 
 bool NeedsUnicode(const std::wstring& Text) {
-    if (Text.empty()) return false;
     BOOL usedDefault = FALSE;
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, Text.data(), ApiLength(Text.size()), nullptr,
-                        0, nullptr, &usedDefault);
+    WideToCodePage(CP_ACP, WC_NO_BEST_FIT_CHARS, Text, &usedDefault);
     return usedDefault != FALSE;
 }
 
@@ -318,10 +315,11 @@ std::wstring LineBreakText(unsigned char Kind) {
 std::string WideToStored(const std::wstring& Text) {
     if (Text.empty()) return {};
     BOOL usedDefault = FALSE;
-    std::string plain = Encode(CP_ACP, WC_NO_BEST_FIT_CHARS, Text, &usedDefault);
+    std::string plain = WideToCodePage(CP_ACP, WC_NO_BEST_FIT_CHARS, Text, &usedDefault);
     // The plain conversion only when it gives the text back unchanged: that
     // also catches a best-fit mapping that the flag did not prevent.
-    if (!usedDefault && Text.find(L'$') == std::wstring::npos && Decode(CP_ACP, plain) == Text)
+    if (!usedDefault && Text.find(L'$') == std::wstring::npos &&
+        CodePageToWide(CP_ACP, plain) == Text)
         return plain;
 
     // One code unit at a time, so that a character of unusual width (a
@@ -340,7 +338,7 @@ std::string WideToStored(const std::wstring& Text) {
 }
 
 std::wstring StoredToWide(const std::string& Data) {
-    std::wstring text = Decode(CP_ACP, Data);
+    std::wstring text = CodePageToWide(CP_ACP, Data);
     size_t from = text.find(L'$');
     if (from == std::wstring::npos) return text;
     size_t out = from;
@@ -414,16 +412,21 @@ UINT DetectCodePage(const void* Buffer, int Length) {
 TTextKind GuessTextKind(const void* Buffer, int Length) {
     const unsigned char* bytes = static_cast<const unsigned char*>(Buffer);
     if (!bytes || Length < 0) Length = 0;
+    // What we wrote in the system code page must read back as such, whatever
+    // the code page: before any guess of UTF-16.
+    if (IsSystemCodePageText(bytes, Length)) return tkAnsi;
     bool zeroAtOdd = false;
     bool zeroAtEven = false;
     bool expectTrail = false;
     bool mayBeCodePage = true;
     bool consistent = true;
-    // The lead- and trail-byte rules describe Shift-JIS. On a code page
-    // without double-byte characters every other byte is text, so only zeros
-    // speak for UTF-16; else a Western file with "ü" or "€" would read as UTF-16.
+    // The trail-byte rules describe Shift-JIS; the lead bytes are the code
+    // page's own (0xF0-0xFC lead the IBM extensions in code page 932). On a
+    // code page without lead bytes (single-byte ones, UTF-8) every other byte
+    // is text, so only zeros speak for UTF-16; else a Western file with "ü"
+    // or "€" would read as UTF-16.
     CPINFO info{};
-    const bool doubleByte = GetCPInfo(CP_ACP, &info) && info.MaxCharSize > 1;
+    const bool doubleByte = GetCPInfo(CP_ACP, &info) && info.LeadByte[0] != 0;
     for (int i = 0; i < Length && consistent; ++i) {
         unsigned char b = bytes[i];
         if (b != 0 && !doubleByte) {
@@ -437,7 +440,7 @@ TTextKind GuessTextKind(const void* Buffer, int Length) {
                 consistent = false;
             else
                 mine = true;
-        } else if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF)) {
+        } else if (IsLeadByte(b)) {
             // A lead byte in trail position is taken as the trail.
             expectTrail = !expectTrail;
         } else if (b <= 0x3F) {
@@ -513,7 +516,7 @@ std::wstring HexDumpText(const void* Buffer, size_t Length) {
 
         dump += hex;
         dump += L'\t';
-        dump += Decode(CP_ACP, shown);
+        dump += CodePageToWide(CP_ACP, shown);
         dump += L'\r';
         ProcessMessages();
     }

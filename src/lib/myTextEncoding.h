@@ -2,7 +2,7 @@
 // The text side of the wide string list: reading a whole text file with its
 // encoding detected, writing text back in a chosen encoding, the line-break
 // texts, and the lossless 8-bit form in which lists keep their items.
-// Every conversion goes through the system's code-page services; only
+// Every conversion goes through the system's code-page services (myCodePage); only
 // ISO-2022-JP has a small layer of its own over EUC-JP for systems that lack
 // code page 50220. Reading and writing files live in myTextFile.cpp.
 
@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <string>
+
+#include "lib/myCodePage.h"
 
 // The byte code of a file's encoding. Values above tkHexDump read as tkAuto.
 using TTextKind = unsigned char;
@@ -38,15 +40,30 @@ void LoadTextFile(const std::wstring& Path, TTextKind& Kind, std::wstring& Text)
 // at the start overrides Kind, except for tkHexDump, which lists every byte.
 // Only the bytes actually read count when the file is shorter than Size.
 void ReadTextFile(const std::wstring& Path, TTextKind& Kind, DWORD Size, std::wstring& Text);
-// Writes the whole file; false when it cannot be created or when any byte
-// could not be written (a full disk included).
+// Writes the whole file; false when it cannot be created, when the text
+// does not convert to Kind (the file is then left as it was), or when any
+// byte could not be written (a full disk included).
 bool SaveTextFile(const std::wstring& Path, const std::wstring& Text, TTextKind Kind);
+// Writes the whole file so that a crash leaves the old text or the new one,
+// never a part: into a temporary file beside it, flushed, that ReplaceFileW
+// puts in its place (the file keeps its attributes, access rights and
+// creation time; a hard link to it keeps the old text). Where no temporary
+// file can be made or put in place, the file is written in place and
+// flushed. False when that fails too, or when the text does not convert, or
+// the file is read-only: the old file is then as it was.
+bool ReplaceTextFile(const std::wstring& Path, const std::wstring& Text, TTextKind Kind);
+// The file's whole content in Kind (tkAuto chosen as on writing), mark
+// included; false when the system cannot convert the text.
+bool TextFileBytes(const std::wstring& Text, TTextKind Kind, std::string& Bytes);
 
 TTextKind DetectTextKind(const void* Buffer, int Length);
 TTextKind CodePageToTextKind(UINT CodePage);
 // The system's language detection; 1252 when it is not available.
 UINT DetectCodePage(const void* Buffer, int Length);
-// The byte heuristic: tkAnsi, tkUtf16LENoBom or tkUtf16BENoBom.
+// The byte heuristic: tkAnsi, tkUtf16LENoBom or tkUtf16BENoBom. Bytes
+// without a zero that decode strictly in the system code page are tkAnsi
+// (a last character cut off by the end of the buffer is allowed); for the
+// others, lead bytes are those of the system code page's own table.
 TTextKind GuessTextKind(const void* Buffer, int Length);
 bool NeedsUnicode(const std::wstring& Text);
 std::wstring LineBreakText(unsigned char Kind);

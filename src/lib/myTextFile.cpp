@@ -68,37 +68,6 @@ std::string WideToUtf16(std::wstring_view Text, bool BigEndian) {
     return bytes;
 }
 
-// The file's whole content in Kind, mark included.
-std::string FileBytes(const std::wstring& Text, TTextKind Kind) {
-    if (Kind == tkAuto) Kind = NeedsUnicode(Text) ? tkUtf8 : tkAnsi;
-    switch (Kind) {
-    case tkUtf8:
-    case tkUtf8NoBom: {
-        std::string bytes = WideToUtf8(Text);
-        if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
-        return Kind == tkUtf8 ? "\xEF\xBB\xBF" + bytes : bytes;
-    }
-    case tkUtf16LE:
-    case tkUtf16LENoBom:
-    case tkUtf16BE:
-    case tkUtf16BENoBom: {
-        std::wstring_view text = Text;
-        if (text.starts_with(L'\xFEFF')) text.remove_prefix(1);
-        bool bigEndian = Kind == tkUtf16BE || Kind == tkUtf16BENoBom;
-        std::string mark = Kind == tkUtf16LE ? "\xFF\xFE" : Kind == tkUtf16BE ? "\xFE\xFF" : "";
-        return mark + WideToUtf16(text, bigEndian);
-    }
-    case tkUtf7:
-        return WideToUtf7(Text);
-    case tkJis:
-        return WideToJis(Text);
-    case tkEuc:
-        return WideToEuc(Text);
-    default:
-        return WideToAnsi(Text);
-    }
-}
-
 // Every byte or false: a full disk must not pass for a saved file.
 bool WriteAll(HANDLE File, const std::string& Bytes) {
     constexpr size_t chunk = 1u << 30;
@@ -112,7 +81,110 @@ bool WriteAll(HANDLE File, const std::string& Bytes) {
     return true;
 }
 
+// A new empty file beside Path, named after it, open for writing; empty
+// when none can be made (a folder that refuses new files, a name too long).
+std::wstring CreateTempBeside(const std::wstring& Path, TFileHandle& File) {
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        wchar_t suffix[40];
+        swprintf(suffix, 40, L".%lx-%x.tmp", GetCurrentProcessId(), ++counter);
+        const std::wstring temp = Path + suffix;
+        File = OwnFile(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (File) return temp;
+        if (GetLastError() != ERROR_FILE_EXISTS) return {};
+    }
+    return {};
+}
+
+// The new text in a temporary file, flushed to the disk, then put in the
+// place of Path in one step; false, with nothing left behind, when any step fails.
+bool ReplaceThroughTemp(const std::wstring& Path, const std::string& Bytes, DWORD OldAttributes) {
+    // The old file must be moved away: held by a program that does not let
+    // others delete it, it cannot be (and Wine's ReplaceFileW would leave a
+    // file of its own behind trying).
+    if (OldAttributes != INVALID_FILE_ATTRIBUTES &&
+        !OwnFile(CreateFileW(Path.c_str(), DELETE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)))
+        return false;
+    TFileHandle file;
+    const std::wstring temp = CreateTempBeside(Path, file);
+    if (temp.empty()) return false;
+    bool done = WriteAll(file.get(), Bytes) && FlushFileBuffers(file.get());
+    file.reset();
+    if (done && OldAttributes == INVALID_FILE_ATTRIBUTES) {
+        done = MoveFileExW(temp.c_str(), Path.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE;
+    } else if (done) {
+        // ReplaceFileW keeps these itself on Windows; Wine's does not.
+        const DWORD keep = OldAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+        if (keep) SetFileAttributesW(temp.c_str(), keep);
+        // Without REPLACEFILE_IGNORE_MERGE_ERRORS: a file whose access rights
+        // cannot be carried over is written in place instead.
+        // https://learn.microsoft.com/windows/win32/api/winbase/nf-winbase-replacefilew
+        done = ReplaceFileW(Path.c_str(), temp.c_str(), nullptr, 0, nullptr, nullptr) != FALSE;
+    }
+    if (!done) {
+        SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(temp.c_str());
+    }
+    return done;
+}
+
+// Over the file's own bytes: it stays the same file in every respect, but a
+// crash in the middle would leave part of each text.
+bool WriteInPlace(const std::wstring& Path, const std::string& Bytes) {
+    TFileHandle file = OwnFile(CreateFileW(Path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file && WriteAll(file.get(), Bytes) && SetEndOfFile(file.get()) &&
+           FlushFileBuffers(file.get());
+}
+
 } // namespace
+
+bool TextFileBytes(const std::wstring& Text, TTextKind Kind, std::string& Bytes) {
+    if (Kind == tkAuto) Kind = NeedsUnicode(Text) ? tkUtf8 : tkAnsi;
+    std::wstring_view text = Text;
+    std::string mark;
+    std::string body;
+    switch (Kind) {
+    case tkUtf8:
+    case tkUtf8NoBom:
+        // A text that begins with U+FEFF brings its own mark: never two.
+        if (text.starts_with(L'\xFEFF')) text.remove_prefix(1);
+        body = WideToUtf8(std::wstring(text));
+        if (Kind == tkUtf8) mark = "\xEF\xBB\xBF";
+        break;
+    case tkUtf16LE:
+    case tkUtf16LENoBom:
+    case tkUtf16BE:
+    case tkUtf16BENoBom: {
+        if (text.starts_with(L'\xFEFF')) text.remove_prefix(1);
+        const bool bigEndian = Kind == tkUtf16BE || Kind == tkUtf16BENoBom;
+        mark = Kind == tkUtf16LE ? "\xFF\xFE" : Kind == tkUtf16BE ? "\xFE\xFF" : "";
+        Bytes = mark + WideToUtf16(text, bigEndian);
+        return true;
+    }
+    case tkUtf7:
+        body = WideToUtf7(Text);
+        break;
+    case tkJis:
+        body = WideToJis(Text);
+        break;
+    case tkEuc:
+        body = WideToEuc(Text);
+        break;
+    default:
+        body = WideToAnsi(Text);
+        break;
+    }
+    // Nothing for a text that has something to give (it does not begin with
+    // U+0000, where every encoding would end it) is a conversion the system
+    // refused: written, it would empty the file.
+    if (body.empty() && !text.empty() && text[0] != L'\0') return false;
+    Bytes = mark + body;
+    return true;
+}
 
 void LoadTextFile(const std::wstring& Path, TTextKind& Kind, std::wstring& Text) {
     uint64_t size = 0;
@@ -203,11 +275,30 @@ void ReadTextFile(const std::wstring& Path, TTextKind& Kind, DWORD Size, std::ws
 
 bool SaveTextFile(const std::wstring& Path, const std::wstring& Text, TTextKind Kind) {
     TMyErrorModeScope errorMode(SEM_FAILCRITICALERRORS);
-    TFileHandle file = OwnFile(CreateFileW(Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                           FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
     try {
-        return WriteAll(file.get(), FileBytes(Text, Kind));
+        // Converted first: a text that does not convert must not empty the file.
+        std::string bytes;
+        if (!TextFileBytes(Text, Kind, bytes)) return false;
+        TFileHandle file = OwnFile(CreateFileW(Path.c_str(), GENERIC_WRITE, 0, nullptr,
+                                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        return file && WriteAll(file.get(), bytes);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ReplaceTextFile(const std::wstring& Path, const std::wstring& Text, TTextKind Kind) {
+    TMyErrorModeScope errorMode(SEM_FAILCRITICALERRORS);
+    try {
+        std::string bytes;
+        if (!TextFileBytes(Text, Kind, bytes)) return false;
+        const DWORD old = GetFileAttributesW(Path.c_str());
+        // A read-only file is one the user protected: not even a replacement
+        // may change it (some systems would let it).
+        if (old != INVALID_FILE_ATTRIBUTES &&
+            (old & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+            return false;
+        return ReplaceThroughTemp(Path, bytes, old) || WriteInPlace(Path, bytes);
     } catch (...) {
         return false;
     }

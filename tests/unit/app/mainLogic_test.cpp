@@ -97,6 +97,50 @@ TEST_F(AddTest, ANewEntryRunsWhenTheRunningListHasItsProgram) {
     EXPECT_FALSE(Logic->AppList().Info(1)->Running);
 }
 
+// Letter case is all that two names of one file may differ in: names that a
+// linguistic comparison takes for one are different files, registered and
+// found running each on its own.
+TEST_F(AddTest, NamesThatDifferInMoreThanLetterCaseAreDifferentFiles) {
+    struct TPair {
+        std::wstring Running;
+        std::wstring Other;
+    };
+    const std::vector<TPair> pairs = {
+        {Dir.File(L"Stra\x00df"
+                  L"e.exe"),
+         Dir.File(L"Strasse.exe")},
+        {Dir.File(L"\x00e4.exe"), Dir.File(L"a\x0308.exe")},
+        {Dir.File(L"App.exe"), Dir.File(L"Ap\x00adp.exe")},
+    };
+    TMyWStrings texts;
+    TMyWStrings again;
+    std::vector<std::wstring> expected;
+    for (const TPair& p : pairs) {
+        for (const std::wstring& path : {p.Running, p.Other}) {
+            WriteBytes(path, "MZ");
+            ASSERT_EQ(ReadBytes(path), "MZ") << "this file system cannot name the file";
+            texts.Add(path);
+            again.Add(Upper(path));
+            expected.push_back(path);
+        }
+        Logic->WindowList().AddObject(Upper(p.Running),
+                                      T_FileInfo::CreateFromPath(p.Running).release());
+    }
+    Logic->Tag = 1;
+    TMessageBoxRecorder boxes;
+    Logic->AddFiles(texts);
+    EXPECT_TRUE(boxes.Boxes.empty());
+    EXPECT_EQ(Paths(), expected);
+    for (int i = 0; i < Logic->AppList().Count(); ++i)
+        EXPECT_EQ(Logic->AppList().Info(i)->Running, i % 2 == 0) << Narrow(expected[i]);
+
+    // Each in another letter case is the file itself.
+    Logic->AddFiles(again);
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes[0].Text, again.GetText() + kAlreadyRegistered);
+    EXPECT_EQ(Paths(), expected);
+}
+
 TEST_F(AddTest, AddFileWithMessageQuotesTheTextAsPassedWhileTagIsSet) {
     Logic->AddFile(FProgram);
     struct TCase {

@@ -9,6 +9,7 @@
 #include "Recorders.h"
 #include "lib/myIniFile.h"
 #include "TestHelpers.h"
+#include "WindowsCodePages.h"
 
 namespace {
 
@@ -181,6 +182,58 @@ TEST_F(SettingsTest, WhatIsSavedLoadsAgain) {
     EXPECT_TRUE(Logic->actOption_Always.Checked);
     EXPECT_EQ(Bounds.Form.Bounds, (RECT{300, 200, 900, 700}));
     EXPECT_EQ(Bounds.Panel.Bounds, (RECT{0, 75, 180, 375}));
+}
+
+// Everything saved loads again as it was, under every system code page
+// (this suite also runs under 1252, 936 and 65001), with the conversions
+// held to the rules of Windows.
+class SettingsRoundTrip : public SettingsTest {
+  protected:
+    TWindowsCodePages FWindows;
+};
+
+TEST_F(SettingsRoundTrip, EveryPathComesBackInOrderWithTheOptionsAndBounds) {
+    const std::vector<std::wstring> paths = {
+        FProgram,
+        // Registered as written: a line like this must not open a section.
+        L"[Tools]\\app.exe",
+        L"C:\\Users\\\x9ad9\x6a4b\\\xfa11\x5cf6.exe",
+        L"[AppList]",
+        L"D:\\\x6211\x7684\x6587\x6863\\\x62a5\x544a.exe",
+        L"\"quoted\".exe",
+        L"C:\\J\x00fcrgen\\caf\x00e9 \x20ac.exe",
+        L"C:\\\xd55c\xad6d\xc5b4\\\xd83d\xde00.exe",
+        L"\"",
+        FMissing,
+    };
+    for (const std::wstring& path : paths)
+        ASSERT_GE(Logic->AddFile(path), 0) << Narrow(path);
+    Logic->FSelectKey = 2;
+    Logic->actOption_Always.Checked = true;
+    Bounds.Form.Bounds = RECT{300, 200, 900, 700};
+    Bounds.Panel.Bounds = RECT{0, 75, 180, 375};
+    Logic->SaveSettings();
+    {
+        TMyIniFile ini(IniPath(), tkAuto);
+        EXPECT_FALSE(ini.SectionExists(L"Tools"));
+    }
+
+    Recreate();
+    Bounds.Form.Bounds = kStartForm;
+    Bounds.Panel.Bounds = kStartPanel;
+    Logic->LoadSettings();
+    EXPECT_EQ(Paths(), paths);
+    EXPECT_EQ(Logic->FSelectKey, 2);
+    EXPECT_TRUE(Logic->actOption_Always.Checked);
+    EXPECT_EQ(Bounds.Form.Bounds, (RECT{300, 200, 900, 700}));
+    EXPECT_EQ(Bounds.Panel.Bounds, (RECT{0, 75, 180, 375}));
+    EXPECT_EQ(FWindows.RefusedCalls(), 0);
+}
+
+TEST_F(SettingsRoundTrip, AQuotedLineIsThePathInside) {
+    Given("[AppList]\r\n \"" + Narrow(FProgram) + "\" \r\n\"[Tools]\\app.exe\"\r\nC:\\a\"\r\n");
+    Logic->LoadSettings();
+    EXPECT_EQ(Paths(), (std::vector<std::wstring>{FProgram, L"[Tools]\\app.exe", L"C:\\a\""}));
 }
 
 TEST_F(SettingsTest, ShutdownSavesOnceAndLeavesTheFileAsItsFirstRunWroteIt) {

@@ -17,6 +17,11 @@ TEST(CodePage, IsTheOneTheRunAskedFor) {
         EXPECT_EQ(GetACP(), 932u);
     else if (l.rfind("en_US", 0) == 0)
         EXPECT_EQ(GetACP(), 1252u);
+    else if (l.rfind("zh_CN", 0) == 0)
+        EXPECT_EQ(GetACP(), 936u);
+    // Wine gives a locale without a code page of its own the UTF-8 one.
+    else if (l.rfind("hi_IN", 0) == 0)
+        EXPECT_EQ(GetACP(), 65001u);
     else
         GTEST_SKIP() << "no expectation for " << l;
 }

@@ -352,6 +352,53 @@ TEST_F(Placement, ControlBoundsAreParentCoordinatesAndNotFitted) {
     EXPECT_EQ(r, (RECT{-500, -500, -400, 70}));
 }
 
+// What is saved at exit is where the form comes back: its normal bounds,
+// whether it is minimised (its window rectangle is then the icon's), hidden
+// in the notification area, or maximised.
+struct TStateCase {
+    const char* Name;
+    std::vector<int> Shows; // ShowWindow commands, in order
+};
+
+void PrintTo(const TStateCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+class PlacementState : public Placement, public testing::WithParamInterface<TStateCase> {};
+
+TEST_P(PlacementState, SavesTheNormalBounds) {
+    for (int show : GetParam().Shows)
+        ShowWindow(FForm, show);
+    TMyWindowBounds form(FForm, L"frmMain");
+    {
+        TMyIniFile ini(FPath, tkAuto);
+        ini.WriteControlBounds(form);
+    }
+    EXPECT_EQ(ReadBytes(FPath), "[Bounds]\r\n" + Keys("frmMain", RECT{50, 60, 350, 260}) + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, PlacementState,
+    testing::Values(TStateCase{"Normal", {SW_SHOWNOACTIVATE}},
+                    TStateCase{"Minimised", {SW_SHOWNOACTIVATE, SW_MINIMIZE}},
+                    TStateCase{"Hidden", {SW_SHOWNOACTIVATE, SW_HIDE}},
+                    TStateCase{"HiddenWhileMinimised", {SW_SHOWNOACTIVATE, SW_MINIMIZE, SW_HIDE}},
+                    TStateCase{"Maximised", {SW_SHOWNOACTIVATE, SW_MAXIMIZE}}),
+    [](const testing::TestParamInfo<TStateCase>& Info) { return std::string(Info.param.Name); });
+
+// The normal bounds come in workspace coordinates, which start at the work
+// area. The test display has no taskbar, so a monitor with one on the left
+// and at the top stands in: the rectangle moves by the bar's width and height.
+TEST_F(Placement, NormalBoundsAreMovedFromTheWorkAreaToTheScreen) {
+    ShowWindow(FForm, SW_SHOWNOACTIVATE);
+    ShowWindow(FForm, SW_MINIMIZE);
+    const TFakeMonitor barOnTheLeftAndTop = {{0, 0, 1920, 1080}, {60, 40, 1920, 1080}};
+    TFakeMonitors monitors({barOnTheLeftAndTop});
+    EXPECT_EQ(TMyWindowBounds(FForm, L"frmMain").GetBoundsRect(), (RECT{110, 100, 410, 300}));
+    // A child's bounds stay in its parent's client coordinates.
+    EXPECT_EQ(TMyWindowBounds(FChild, L"pnlWindow").GetBoundsRect(), (RECT{10, 20, 110, 70}));
+}
+
 TEST_F(Placement, RectsAreFourIntegers) {
     Given("[R]\r\nx_Left=1,000 px\r\nx_Top=xyz\r\nx_Bottom=\r\nbig_Left=3000000000\r\n");
     TMyIniFile ini(FPath, tkAuto);

@@ -136,4 +136,40 @@ INSTANTIATE_TEST_SUITE_P(
                               L"\x7f"
                               L"a"}));
 
+struct TPathCase {
+    const char* Name;
+    std::wstring A;
+    std::wstring B;
+    bool Same;
+};
+
+void PrintTo(const TPathCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+class SamePathTest : public testing::TestWithParam<TPathCase> {};
+
+TEST_P(SamePathTest, IgnoresLetterCaseOnly) {
+    const TPathCase& c = GetParam();
+    EXPECT_EQ(SamePath(c.A, c.B), c.Same);
+    EXPECT_EQ(SamePath(c.B, c.A), c.Same);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SamePathTest,
+    testing::Values(TPathCase{"Identical", L"C:\\Tools\\App.exe", L"C:\\Tools\\App.exe", true},
+                    TPathCase{"LetterCase", L"C:\\Tools\\App.exe", L"c:\\TOOLS\\app.EXE", true},
+                    TPathCase{"LetterCaseBeyondAscii", L"C:\\\x00c4rger\\\x0394.exe",
+                              L"c:\\\x00e4rger\\\x03b4.exe", true},
+                    TPathCase{"Empty", L"", L"", true},
+                    TPathCase{"OneLonger", L"C:\\a", L"C:\\ab", false},
+                    // Names that a linguistic comparison takes for one: different files.
+                    TPathCase{"SharpSAndDoubleS",
+                              L"C:\\Stra\x00df"
+                              L"e.exe",
+                              L"C:\\Strasse.exe", false},
+                    TPathCase{"ComposedAndDecomposed", L"C:\\\x00e4.exe", L"C:\\a\x0308.exe",
+                              false},
+                    TPathCase{"SoftHyphen", L"C:\\App.exe", L"C:\\Ap\x00adp.exe", false}));
+
 } // namespace

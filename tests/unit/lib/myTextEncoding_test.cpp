@@ -284,7 +284,7 @@ TEST(Detection, CodePageToTextKind) {
 struct TGuess {
     const char* Name;
     std::string Bytes;
-    TTextKind Kind;       // under the Japanese code page
+    TTextKind Kind;        // under the Japanese code page
     TTextKind WesternKind; // under a code page without double-byte characters
 };
 
@@ -298,9 +298,15 @@ const std::vector<TGuess> Guesses = {
     {"UTF-16BE ASCII", "\0t\0e\0x\0t"s, tkUtf16BENoBom, tkUtf16BENoBom},
     {"zeros at both parities", "a\0\0b"s, tkAnsi, tkAnsi},
     {"zero at odd then even", "ab\0c\0\0"s, tkAnsi, tkAnsi},
-    {"DEL", "a\x7f", tkUtf16BENoBom, tkAnsi},
+    // Bytes that the code page reads as characters are the code page, even
+    // where Shift-JIS has none: DEL, and 0x80 (U+0080 in code page 932).
+    {"DEL", "a\x7f", tkAnsi, tkAnsi},
+    {"lone 0x80", "a\x80", tkAnsi, tkAnsi},
+    // The IBM extension kanji of code page 932 ("髙", "﨑") lead with 0xFB and 0xFA.
+    {"IBM extension kanji", "C:\\\xfb\xfc\\\xfa\xb1.exe", tkAnsi, tkAnsi},
     {"0xFD", "\xfd\xfe", tkUtf16BENoBom, tkAnsi},
-    {"lone trail byte", "a\x80", tkUtf16BENoBom, tkAnsi},
+    {"lead byte without its trail", "a\xfb", tkAnsi, tkAnsi},
+    {"0xFD after 0xFB", "a\xfb\xfd", tkUtf16BENoBom, tkAnsi},
     {"lead byte before a control", "\x82\x0d", tkUtf16BENoBom, tkAnsi},
     // A Western settings line: "ü", "€" and "é" before a line break.
     {"Western text", "C:\\J\xfcrgen\\\x80 caf\xe9\r\n", tkUtf16BENoBom, tkAnsi},
