@@ -254,9 +254,9 @@ void TMyPopupMenu::Popup(int X, int Y) {
     // Without the foreground the menu would not close when the user clicks
     // elsewhere; WM_NULL afterwards is the documented companion of it.
     SetForegroundWindow(owner);
-    const UINT id = static_cast<UINT>(TrackPopupMenuEx(
-        menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, X, Y, owner,
-        nullptr));
+    const UINT id = static_cast<UINT>(
+        TrackPopupMenuEx(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN,
+                         X, Y, owner, nullptr));
     PostMessageW(owner, WM_NULL, 0, 0);
     menu.reset();
     if (TMyMenuItem* item = ItemOfCommand(id)) item->Click();

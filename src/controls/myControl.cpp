@@ -84,7 +84,8 @@ TMyControl::~TMyControl() {
 
 TMyControl* TMyControl::FromHandle(HWND Window) {
     // A property of another thread's or process's window means nothing here.
-    if (!Window || GetWindowThreadProcessId(Window, nullptr) != GetCurrentThreadId()) return nullptr;
+    if (!Window || GetWindowThreadProcessId(Window, nullptr) != GetCurrentThreadId())
+        return nullptr;
     return static_cast<TMyControl*>(GetPropW(Window, kControlProp));
 }
 
@@ -126,11 +127,12 @@ bool TMyControl::CreateHandle(const TPlacement& Place, const wchar_t* ClassName,
     const int dpi = Place.Parent->Dpi();
     const TMyBoundsArgs& b = Place.Bounds;
     if (Place.Visible) Style |= WS_VISIBLE;
-    HWND window = CreateWindowExW(
-        ExStyle, ClassName, Text.c_str(), Style | WS_CHILD | WS_CLIPSIBLINGS, ScaleValue(b.Left, dpi),
-        ScaleValue(b.Top, dpi), ScaleValue(b.Width, dpi), ScaleValue(b.Height, dpi),
-        Place.Parent->FHandle, reinterpret_cast<HMENU>(static_cast<INT_PTR>(FNextControlId++)),
-        GetModuleHandleW(nullptr), this);
+    HWND window =
+        CreateWindowExW(ExStyle, ClassName, Text.c_str(), Style | WS_CHILD | WS_CLIPSIBLINGS,
+                        ScaleValue(b.Left, dpi), ScaleValue(b.Top, dpi), ScaleValue(b.Width, dpi),
+                        ScaleValue(b.Height, dpi), Place.Parent->FHandle,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(FNextControlId++)),
+                        GetModuleHandleW(nullptr), this);
     if (!window) return false;
     if (!FOwnClass) {
         Attach(window);
@@ -171,7 +173,8 @@ void TMyControl::Detach() {
 LRESULT CALLBACK TMyControl::WindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     TMyControl* control = FromHandle(Wnd);
     if (!control && Msg == WM_NCCREATE) {
-        control = static_cast<TMyControl*>(reinterpret_cast<CREATESTRUCTW*>(LParam)->lpCreateParams);
+        control =
+            static_cast<TMyControl*>(reinterpret_cast<CREATESTRUCTW*>(LParam)->lpCreateParams);
         if (control) control->Attach(Wnd);
     }
     if (!control) return DefWindowProcW(Wnd, Msg, WParam, LParam);
@@ -302,7 +305,8 @@ LRESULT TMyControl::OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
             RECT r;
             GetClientRect(FHandle, &r);
             SetDCBrushColor(reinterpret_cast<HDC>(WParam), ColorToRGB(FColor));
-            FillRect(reinterpret_cast<HDC>(WParam), &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+            FillRect(reinterpret_cast<HDC>(WParam), &r,
+                     static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
             return 1;
         }
         break;
@@ -373,8 +377,8 @@ LRESULT TMyControl::KeyDown(UINT Msg, WPARAM WParam, LPARAM LParam) {
             return 0;
         }
         const UINT mask = DialogCodeMask(key);
-        if (mask && !(shift & (ssCtrl | ssAlt)) &&
-            !(OnMessage(WM_GETDLGCODE, key, 0) & mask) && form->DialogKey(*this, key)) {
+        if (mask && !(shift & (ssCtrl | ssAlt)) && !(OnMessage(WM_GETDLGCODE, key, 0) & mask) &&
+            form->DialogKey(*this, key)) {
             dropChar();
             return 0;
         }
@@ -588,7 +592,8 @@ void TMyControl::Invalidate() {
 }
 
 void TMyControl::Repaint() {
-    if (FHandle) RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    if (FHandle)
+        RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 void TMyControl::RecordAnchorOrigin() {

@@ -71,8 +71,8 @@ struct TMyBoundsArgs {
 };
 
 using TMyNotifyEvent = std::function<void(TMyControl& Sender)>;
-using TMyMouseEvent = std::function<void(TMyControl& Sender, TMouseButton Button,
-                                         TShiftState Shift, int X, int Y)>;
+using TMyMouseEvent =
+    std::function<void(TMyControl& Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 // Setting Key to 0 keeps the key from the control.
 using TMyKeyEvent = std::function<void(TMyControl& Sender, WORD& Key, TShiftState Shift)>;
 // Accept starts true; the drop is refused when it is false afterwards.

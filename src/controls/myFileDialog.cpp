@@ -17,10 +17,9 @@ constexpr DWORD kMaxFile = 0x8000;
 
 constexpr TOpenOptions kPassedOptions =
     ofReadOnly | ofOverwritePrompt | ofHideReadOnly | ofNoChangeDir | ofShowHelp | ofNoValidate |
-    ofAllowMultiSelect | ofExtensionDifferent | ofPathMustExist | ofFileMustExist |
-    ofCreatePrompt | ofShareAware | ofNoReadOnlyReturn | ofNoTestFileCreate |
-    ofNoDereferenceLinks | ofEnableIncludeNotify | ofEnableSizing | ofDontAddToRecent |
-    ofForceShowHidden;
+    ofAllowMultiSelect | ofExtensionDifferent | ofPathMustExist | ofFileMustExist | ofCreatePrompt |
+    ofShareAware | ofNoReadOnlyReturn | ofNoTestFileCreate | ofNoDereferenceLinks |
+    ofEnableIncludeNotify | ofEnableSizing | ofDontAddToRecent | ofForceShowHidden;
 
 } // namespace
 

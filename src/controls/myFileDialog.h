@@ -42,8 +42,8 @@ using TMyDialogEvent = std::function<void(TMyOpenFileDialog& Sender)>;
 struct TMyOpenFileDialogArgs {
     std::wstring Name{};
     TMyControl* Owner = nullptr; // its window owns the dialog; null: the application window
-    std::wstring Title{};          // empty: the system's title
-    std::wstring Filter{};         // "Programs|*.exe|All|*.*"; empty: none
+    std::wstring Title{};        // empty: the system's title
+    std::wstring Filter{};       // "Programs|*.exe|All|*.*"; empty: none
     int FilterIndex = 1;
     std::wstring DefaultExt{};
     std::wstring InitialDir{};

@@ -10,12 +10,12 @@
 //                          .BorderStyle = bsSingle, .ClientWidth = 271, .ClientHeight = 199,
 //                          .OnCreate = MyEvent(this, &TMyPickForm::FormCreate)}))
 //             return false;
-//         pnlTop.Create({.Name = L"pnlTop", .Parent = this, .Align = alTop, .Bounds = {.Height = 40}});
-//         btnCancel.Create({.Name = L"btnCancel", .Parent = this, .Bounds = {71, 173, 75, 21},
+//         pnlTop.Create({.Name = L"pnlTop", .Parent = this, .Align = alTop, .Bounds = {.Height =
+//         40}}); btnCancel.Create({.Name = L"btnCancel", .Parent = this, .Bounds = {71, 173, 75,
+//         21},
 //                           .Cancel = true, .ModalResult = mrCancel});
-//         Timer1.Create(*this, {.Interval = 30, .OnTimer = MyEvent(this, &TMyPickForm::Timer1Timer)});
-//         DoCreate();
-//         return true;
+//         Timer1.Create(*this, {.Interval = 30, .OnTimer = MyEvent(this,
+//         &TMyPickForm::Timer1Timer)}); DoCreate(); return true;
 //     }
 //
 // CreateForm makes the window (hidden), each record makes one control in
@@ -48,9 +48,9 @@ constexpr int mrNo = IDNO;
 
 struct TMyFormArgs {
     const wchar_t* ClassName = nullptr; // registered for this form
-    std::wstring Name{};                  // the component name that placement keys use
+    std::wstring Name{};                // the component name that placement keys use
     std::wstring Caption{};
-    TMyForm* Owner = nullptr; // null: the application window
+    TMyForm* Owner = nullptr;              // null: the application window
     TBorderStyle BorderStyle = bsSizeable; // bsSingle: a fixed frame
     TBorderIcons BorderIcons = biSystemMenu | biMinimize | biMaximize;
     // Left and top on the screen; width and height in design pixels.

@@ -9,9 +9,9 @@ int WindowDpi(HWND Window) {
     // GetDpiForWindow came with Windows 10 1607; earlier systems scale by
     // the screen's DPI alone.
     using TGetDpiForWindow = UINT(WINAPI*)(HWND);
-    static const auto getDpiForWindow = reinterpret_cast<TGetDpiForWindow>(
-        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"),
-                                                    "GetDpiForWindow")));
+    static const auto getDpiForWindow =
+        reinterpret_cast<TGetDpiForWindow>(reinterpret_cast<void (*)()>(
+            GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
     if (getDpiForWindow && Window) {
         const UINT dpi = getDpiForWindow(Window);
         if (dpi > 0) return static_cast<int>(dpi);

@@ -44,7 +44,7 @@ using TFontStyles = unsigned;
 
 struct TMyFontArgs {
     const wchar_t* Name = nullptr; // null: the face of the system's GUI font
-    int Height = -12;  // design pixels; negative: the character height, as in LOGFONT
+    int Height = -12;              // design pixels; negative: the character height, as in LOGFONT
     BYTE Charset = DEFAULT_CHARSET;
     TColor Color = clWindowText;
 };

@@ -68,8 +68,7 @@ std::wstring TMyListBoxItems::GetWide(int Index) const {
     const LRESULT length = SendMessageW(w, LB_GETTEXTLEN, Index, 0);
     if (length == LB_ERR || length <= 0) return {};
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    const LRESULT got =
-        SendMessageW(w, LB_GETTEXT, Index, reinterpret_cast<LPARAM>(text.data()));
+    const LRESULT got = SendMessageW(w, LB_GETTEXT, Index, reinterpret_cast<LPARAM>(text.data()));
     text.resize(got == LB_ERR ? 0 : static_cast<size_t>(got));
     return text;
 }
@@ -263,9 +262,8 @@ bool TMyCustomListBox::Create(const TMyListBoxArgs& Args) {
     DWORD exStyle = Args.Border ? WS_EX_CLIENTEDGE : 0;
     if (Args.RightToLeft) exStyle |= WS_EX_RIGHT | WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR;
     if (!CreateHandle(PlacementOf(Args), L"LISTBOX", L"", style, exStyle)) return false;
-    if (FStyle != lbStandard)
-        SendMessageW(Handle(), LB_SETITEMHEIGHT, 0, Scale(FItemHeight));
-    if (!IsVirtual()) FItems.MoveIntoWindow();
+    if (FStyle != lbStandard) SendMessageW(Handle(), LB_SETITEMHEIGHT, 0, Scale(FItemHeight));
+    FItems.MoveIntoWindow();
     SetSorted(Args.Sorted);
     return true;
 }
@@ -365,8 +363,8 @@ std::wstring TMyCustomListBox::ItemText(int Index) {
 }
 
 void TMyCustomListBox::DrawItem(int Index, const RECT& Rect, UINT State) {
-    const bool ownerDraw = FStyle == lbOwnerDrawFixed || FStyle == lbOwnerDrawVariable ||
-                           FStyle == lbVirtualOwnerDraw;
+    const bool ownerDraw =
+        FStyle == lbOwnerDrawFixed || FStyle == lbOwnerDrawVariable || FStyle == lbVirtualOwnerDraw;
     if (ownerDraw && OnDrawItem) {
         OnDrawItem(*this, Index, Rect, State);
         return;

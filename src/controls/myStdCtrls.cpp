@@ -47,7 +47,8 @@ TMyControl* TMySplitter::ResizedControl() {
     for (TMyControl* c : Parent()->Controls()) {
         if (c == this || c->Align() != Align() || !c->Visible()) continue;
         const RECT r = c->GetBoundsRect();
-        if ((Align() == alLeft && r.right == me.left) || (Align() == alRight && r.left == me.right) ||
+        if ((Align() == alLeft && r.right == me.left) ||
+            (Align() == alRight && r.left == me.right) ||
             (Align() == alTop && r.bottom == me.top) || (Align() == alBottom && r.top == me.bottom))
             return c;
     }
@@ -332,7 +333,8 @@ bool TMyMemo::Create(const TMyMemoArgs& Args) {
 std::wstring TMyMemo::Text() const {
     if (!Handle()) return {};
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(Handle())) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(Handle(), text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<size_t>(GetWindowTextW(Handle(), text.data(), static_cast<int>(text.size()))));
     return text;
 }
 

@@ -72,7 +72,8 @@ RECT TRendering::Ink(COLORREF Background, const RECT& Within) const {
     RECT ink = {};
     bool found = false;
     for (int y = std::max<LONG>(Within.top, 0); y < std::min<LONG>(Within.bottom, FHeight); ++y)
-        for (int x = std::max<LONG>(Within.left, 0); x < std::min<LONG>(Within.right, FWidth); ++x) {
+        for (int x = std::max<LONG>(Within.left, 0); x < std::min<LONG>(Within.right, FWidth);
+             ++x) {
             if (Pixel(x, y) == Background) continue;
             if (!found) {
                 ink = RECT{x, y, x + 1, y + 1};
@@ -132,8 +133,8 @@ bool TTestForm::Create(TMyFormArgs Args) {
     return CreateForm(Args);
 }
 
-void DrawReference(TRendering& Target, TMyFont& Font, const std::wstring& Text, RECT R,
-                   UINT Flags, COLORREF Background, COLORREF TextColor) {
+void DrawReference(TRendering& Target, TMyFont& Font, const std::wstring& Text, RECT R, UINT Flags,
+                   COLORREF Background, COLORREF TextColor) {
     HDC dc = Target.Dc();
     HGDIOBJ old = SelectObject(dc, Font.Handle());
     SetTextColor(dc, TextColor);

@@ -90,5 +90,5 @@ class TCounted : public TMyObject {
 
 // The pixels of a DrawTextW call with the form's font on a background:
 // the reference for what a control should have drawn.
-void DrawReference(TRendering& Target, TMyFont& Font, const std::wstring& Text, RECT R,
-                   UINT Flags, COLORREF Background, COLORREF TextColor);
+void DrawReference(TRendering& Target, TMyFont& Font, const std::wstring& Text, RECT R, UINT Flags,
+                   COLORREF Background, COLORREF TextColor);

@@ -35,7 +35,8 @@ class TTableForm : public TMyForm {
                                               .Category = L"オプション",
                                               .Caption = L"常に抑止",
                                               .AutoCheck = true});
-        pnlInfo.Create({.Name = L"pnlInfo", .Parent = this, .Align = alTop, .Bounds = {.Height = 74}});
+        pnlInfo.Create(
+            {.Name = L"pnlInfo", .Parent = this, .Align = alTop, .Bounds = {.Height = 74}});
         lblFileName.Create({.Name = L"lblFileName",
                             .Parent = &pnlInfo,
                             .Anchors = akLeft | akTop | akRight,
@@ -51,7 +52,8 @@ class TTableForm : public TMyForm {
                           .Bounds = {.Height = 14},
                           .Caption = L"実行中のプログラム",
                           .Alignment = taCenter});
-        Shape4.Create({.Name = L"Shape4", .Parent = &pnlWindow, .Align = alTop, .Bounds = {.Height = 1}});
+        Shape4.Create(
+            {.Name = L"Shape4", .Parent = &pnlWindow, .Align = alTop, .Bounds = {.Height = 1}});
         lstWindow.Create({.Name = L"lstWindow",
                           .Parent = &pnlWindow,
                           .Align = alClient,
@@ -70,14 +72,17 @@ class TTableForm : public TMyForm {
                            .Bounds = {.Height = 14},
                            .Caption = L"登録ファイル",
                            .Alignment = taCenter});
-        Shape3.Create({.Name = L"Shape3", .Parent = &pnlAppList, .Align = alTop, .Bounds = {.Height = 1}});
+        Shape3.Create(
+            {.Name = L"Shape3", .Parent = &pnlAppList, .Align = alTop, .Bounds = {.Height = 1}});
         lstAppList.Create({.Name = L"lstAppList",
                            .Parent = &pnlAppList,
                            .Align = alClient,
                            .MultiSelect = true,
                            .Border = false});
-        Shape2.Create({.Name = L"Shape2", .Parent = this, .Align = alBottom, .Bounds = {.Height = 1}});
-        pnlCmd.Create({.Name = L"pnlCmd", .Parent = this, .Align = alBottom, .Bounds = {.Height = 32}});
+        Shape2.Create(
+            {.Name = L"Shape2", .Parent = this, .Align = alBottom, .Bounds = {.Height = 1}});
+        pnlCmd.Create(
+            {.Name = L"pnlCmd", .Parent = this, .Align = alBottom, .Bounds = {.Height = 32}});
         chkAlways.Create({.Name = L"chkAlways",
                           .Parent = &pnlCmd,
                           .Bounds = {8, 7, 81, 17},
