@@ -10,6 +10,7 @@
 // what the kind has; pixel values in them are design values at 96 DPI,
 // scaled by the form's DPI. Events are std::function members named as in a
 // form's table (OnClick, OnMouseDown ...), bound to the form's handlers.
+// Bounds, layout and scaling live in myControlLayout.cpp.
 
 #include <windows.h>
 

@@ -162,7 +162,7 @@ bool TMyForm::DialogKey(TMyControl& Focused, WORD Key) {
     return offer(*this);
 }
 
-void TMyForm::FocusActiveControl() {
+void TMyForm::FocusActiveControl(bool OrTheForm) {
     HWND self = Handle();
     HWND target = FActiveControl;
     if (!target || !IsWindow(target) || !IsChild(self, target) || !IsWindowVisible(target) ||
@@ -170,7 +170,10 @@ void TMyForm::FocusActiveControl() {
         target = GetNextDlgTabItem(self, nullptr, FALSE);
         if (target && !(GetWindowLongPtrW(target, GWL_STYLE) & WS_TABSTOP)) target = nullptr;
     }
-    if (target) ::SetFocus(target);
+    // A form without a control that takes the focus keeps it itself, so
+    // that its keys still reach it.
+    if (!target && OrTheForm) target = self;
+    if (target && target != GetFocus()) ::SetFocus(target);
 }
 
 LRESULT TMyForm::OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
@@ -180,11 +183,11 @@ LRESULT TMyForm::OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
             HWND focus = GetFocus();
             if (focus && IsChild(Handle(), focus)) FActiveControl = focus;
         } else if (!HIWORD(WParam)) {
-            FocusActiveControl();
+            FocusActiveControl(true);
         }
         return 0;
     case WM_SETFOCUS:
-        FocusActiveControl();
+        FocusActiveControl(false);
         return 0;
     case WM_GETMINMAXINFO: {
         auto* info = reinterpret_cast<MINMAXINFO*>(LParam);

@@ -119,7 +119,7 @@ class TMyForm : public TMyControl {
     void InitDpi(const TMyFontArgs& Font);
     bool DispatchTimer(WPARAM Id);
     void ChangeDpi(int NewDpi, const RECT* Suggested);
-    void FocusActiveControl();
+    void FocusActiveControl(bool OrTheForm);
 
     TMyFont FFont;
     int FDpi = kDesignDpi;

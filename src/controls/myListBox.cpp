@@ -371,12 +371,16 @@ void TMyCustomListBox::DrawItem(int Index, const RECT& Rect, UINT State) {
     }
     FCanvas->FillRect(Rect);
     RECT text = Rect;
-    if (GetWindowLongPtrW(Handle(), GWL_EXSTYLE) & WS_EX_RIGHT)
+    UINT flags = DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER;
+    if (GetWindowLongPtrW(Handle(), GWL_EXSTYLE) & WS_EX_RIGHT) {
+        // Right-to-left: the text keeps to the right edge, 2 pixels in.
         text.right -= 2;
-    else
+        flags |= DT_RIGHT | DT_RTLREADING;
+    } else {
         text.left += 2;
+    }
     const std::wstring s = ItemText(Index);
-    FCanvas->DrawString(s.c_str(), -1, text, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
+    FCanvas->DrawString(s.c_str(), -1, text, flags);
 }
 
 void TMyCustomListBox::DrawRequest(const DRAWITEMSTRUCT& Item) {

@@ -248,6 +248,24 @@ TEST_F(ListBoxDrawingTest, DrawsEachItemsWideTextExactly) {
     EXPECT_FALSE(drawn.SameAs(prefixed, List.ItemRect(2)));
 }
 
+TEST_F(ListBoxDrawingTest, RightToLeftListsKeepTheTextToTheRight) {
+    ASSERT_TRUE(Make({.Border = false, .RightToLeft = true}));
+    List.WideItems().Add(L"right");
+    TRendering drawn(List.Handle());
+    TRendering expected(drawn.Width(), drawn.Height(), RGB(255, 0, 255));
+    const RECT item = List.ItemRect(0);
+    HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+    FillRect(expected.Dc(), &item, brush);
+    DeleteObject(brush);
+    RECT text = item;
+    text.right -= 2;
+    DrawReference(expected, List.Font(), L"right", text,
+                  DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_RTLREADING,
+                  GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT));
+    EXPECT_TRUE(drawn.SameAs(expected, item));
+    EXPECT_GT(drawn.Ink(GetSysColor(COLOR_WINDOW), item).left, item.right / 2);
+}
+
 TEST_F(ListBoxDrawingTest, OnDrawItemGetsTheItemItsStateAndAPreparedCanvas) {
     struct TCall {
         int Index;
