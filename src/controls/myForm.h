@@ -6,16 +6,19 @@
 // A form is written as a table of creation records:
 //
 //     bool TMyPickForm::Create(TMyForm& Owner) {
-//         if (!CreateForm({.ClassName = L"TMyPickForm", .Caption = L"...", .Owner = &Owner,
+//         if (!CreateForm({.ClassName = L"TMyPickForm", .Owner = &Owner,
 //                          .BorderStyle = bsSingle, .ClientWidth = 271, .ClientHeight = 199,
 //                          .OnCreate = MyEvent(this, &TMyPickForm::FormCreate)}))
 //             return false;
-//         pnlTop.Create({.Name = L"pnlTop", .Parent = this, .Align = alTop, .Bounds = {.Height =
-//         40}}); btnCancel.Create({.Name = L"btnCancel", .Parent = this, .Bounds = {71, 173, 75,
-//         21},
-//                           .Cancel = true, .ModalResult = mrCancel});
-//         Timer1.Create(*this, {.Interval = 30, .OnTimer = MyEvent(this,
-//         &TMyPickForm::Timer1Timer)}); DoCreate(); return true;
+//         pnlTop.Create({.Name = L"pnlTop", .Parent = this, .Align = alTop,
+//                        .Bounds = {.Height = 40}});
+//         btnCancel.Create({.Name = L"btnCancel", .Parent = this,
+//                           .Bounds = {71, 173, 75, 21}, .Cancel = true,
+//                           .ModalResult = mrCancel});
+//         Timer1.Create(*this, {.Interval = 30,
+//                               .OnTimer = MyEvent(this, &TMyPickForm::Timer1Timer)});
+//         DoCreate();
+//         return true;
 //     }
 //
 // CreateForm makes the window (hidden), each record makes one control in
