@@ -8,6 +8,7 @@
 #include "lib/myApp.h"
 #include "lib/myErrors.h"
 #include "lib/myParam.h"
+#include "lib/my_safedll.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ int RunMessageLoop() {
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+    // Before anything can load a library by its name.
+    HardenLibrarySearch();
     // COM on the user-interface thread, once, for the shell link object and
     // the language detection.
     HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
