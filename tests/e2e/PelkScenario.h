@@ -79,8 +79,11 @@ class TCover {
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = L"PelkTestCover";
         RegisterClassW(&wc);
-        Window = CreateWindowExW(0, wc.lpszClassName, L"cover", WS_POPUP | WS_VISIBLE, 0, 0, 800,
+        // Never active: the test's process takes no focus that pelk's
+        // windows would have to win back.
+        Window = CreateWindowExW(WS_EX_NOACTIVATE, wc.lpszClassName, L"cover", WS_POPUP, 0, 0, 800,
                                  600, nullptr, nullptr, wc.hInstance, nullptr);
+        ShowWindow(Window, SW_SHOWNOACTIVATE);
     }
     TCover(const TCover&) = delete;
     TCover& operator=(const TCover&) = delete;
