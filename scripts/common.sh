@@ -6,7 +6,7 @@ PELK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 PELK_BUILD=${PELK_BUILD:-$PELK_ROOT/build}
 
 PELK_PACKAGES=(locales cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools googletest
-  wine wine64 xvfb x11-utils xdotool imagemagick fonts-ipafont-gothic)
+  wine wine64 fonts-wine xvfb x11-utils xdotool imagemagick fonts-ipafont-gothic)
 
 log() { printf '== %s\n' "$*" >&2; }
 

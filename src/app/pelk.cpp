@@ -1,38 +1,24 @@
-// The entry of pelk: the hidden application window that owns every other
-// window of the program, the main form and the message loop.
+// The entry of pelk: the library search made safe, COM, the command line,
+// the single-instance guard, then the hidden application window that owns
+// every other window of the program, the main form and the message loop.
 
 #include <windows.h>
 #include <objbase.h>
 
+#include <exception>
+
+#include "app/AppWindow.h"
 #include "app/HeapChecker.h"
+#include "app/PrevInstance.h"
 #include "app/main.h"
 #include "lib/myApp.h"
 #include "lib/myErrors.h"
+#include "lib/myMessageBox.h"
 #include "lib/myParam.h"
+#include "lib/myTextEncoding.h"
+#include "lib/my_safedll.h"
 
 namespace {
-
-constexpr wchar_t kApplicationClassName[] = L"TMyApplication";
-
-// The application window never shows; it owns the main form and the message
-// boxes and keeps the program off the task bar as a button of its own.
-HWND CreateApplicationWindow(HINSTANCE Instance) {
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = &DefWindowProcW;
-    wc.hInstance = Instance;
-    wc.hIcon = LoadIconW(Instance, L"MAINICON");
-    wc.lpszClassName = kApplicationClassName;
-    RegisterClassExW(&wc);
-    HWND wnd = CreateWindowExW(0, kApplicationClassName, kApplicationTitle,
-                               WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
-                               nullptr, nullptr, Instance, nullptr);
-    if (wnd) {
-        LONG exStyle = GetWindowLongA(wnd, GWL_EXSTYLE);
-        SetWindowLongA(wnd, GWL_EXSTYLE, exStyle | WS_EX_TOOLWINDOW);
-    }
-    return wnd;
-}
 
 int RunMessageLoop() {
     MSG msg;
@@ -49,28 +35,49 @@ int RunMessageLoop() {
     }
 }
 
-} // namespace
-
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
-    HeapCheckerSetReportOptions(true, true);
-    // COM on the user-interface thread, once, for the shell link object and
-    // the language detection.
-    HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    // The command line is parsed once, at start.
-    MyParam();
-
-    int exitCode = 1;
-    HWND application = CreateApplicationWindow(instance);
+int RunFirstInstance(HINSTANCE Instance, int ShowCommand) {
+    HWND application = CreateApplicationWindow(Instance, kApplicationTitle);
     SetApplicationWindow(application);
+    int exitCode = 1;
     {
-        TRev_ERIREzeVuzirIr mainForm;
+        TRev_ERIREzeVuzirIr mainForm(TMainFormArgs{DefaultSettingsFile(), &MyParam().Params});
         if (mainForm.Create(application)) {
-            mainForm.Show();
+            // A shortcut set to run minimised starts pelk in the notification
+            // area: the application minimised, the form not shown.
+            if (application && IsMinimizedShowCommand(ShowCommand))
+                MinimizeApplication(application, true);
+            else
+                mainForm.Show();
             exitCode = RunMessageLoop();
         }
     }
     SetApplicationWindow(nullptr);
     if (application) DestroyWindow(application);
+    return exitCode;
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int showCommand) {
+    // Before anything can load a library by its name.
+    HardenLibrarySearch();
+    // COM on the user-interface thread, once, for the shell link object and
+    // the language detection.
+    HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    int exitCode = 0;
+    try {
+        // The command line is parsed once, at start.
+        MyParam();
+        // The leak report names classes and dumps blocks in every run.
+        HeapCheckerSetReportOptions(true, true);
+        if (!CheckPrevInstance(kInstanceMutexName, kMainFormClassName, kApplicationTitle))
+            exitCode = RunFirstInstance(instance, showCommand);
+    } catch (const EAbort&) {
+        exitCode = 1;
+    } catch (const std::exception& e) {
+        MyShowMessage(AnsiToWide(e.what()), kApplicationTitle);
+        exitCode = 1;
+    }
     if (SUCCEEDED(com)) CoUninitialize();
     return exitCode;
 }

@@ -8,6 +8,7 @@
 #include "lib/myApp.h"
 #include "lib/myWindow.h"
 #include "lib/myHandle.h"
+#include "lib/my_safedll.h"
 
 namespace {
 
@@ -57,6 +58,22 @@ std::wstring VersionText(const std::vector<BYTE>& Block, const void* Value) {
     const auto* text = static_cast<const wchar_t*>(Value);
     return std::wstring(text, wcsnlen(text, (Block.size() - offset) / sizeof(wchar_t)));
 }
+
+// version.dll is no KnownDLL: it comes from the system folder, never from
+// the folder that pelk.exe was started from.
+constexpr wchar_t kVersionLibrary[] = L"version.dll";
+
+struct TVersionCalls {
+    using TSizeProc = DWORD(WINAPI*)(LPCWSTR FileName, LPDWORD Handle);
+    using TInfoProc = BOOL(WINAPI*)(LPCWSTR FileName, DWORD Handle, DWORD Length, LPVOID Data);
+    using TQueryProc = BOOL(WINAPI*)(LPCVOID Block, LPCWSTR SubBlock, LPVOID* Buffer, PUINT Length);
+
+    TSizeProc GetInfoSize = SystemProc<TSizeProc>(kVersionLibrary, "GetFileVersionInfoSizeW");
+    TInfoProc GetInfo = SystemProc<TInfoProc>(kVersionLibrary, "GetFileVersionInfoW");
+    TQueryProc QueryValue = SystemProc<TQueryProc>(kVersionLibrary, "VerQueryValueW");
+
+    bool Bound() const { return GetInfoSize && GetInfo && QueryValue; }
+};
 
 } // namespace
 
@@ -138,17 +155,19 @@ DWORD FindFirstAttributes(const std::wstring& Path, bool FilesOnly) {
 }
 
 void ReadFileVersionInfo(const std::wstring& Path, TMyFileVersionInfo& Info) {
+    const TVersionCalls version;
+    if (!version.Bound()) return;
     DWORD handle = 0;
-    DWORD size = GetFileVersionInfoSizeW(Path.c_str(), &handle);
+    DWORD size = version.GetInfoSize(Path.c_str(), &handle);
     if (size == 0) return;
     std::vector<BYTE> buffer(2 * static_cast<size_t>(size) + 2, 0);
-    if (!GetFileVersionInfoW(Path.c_str(), 0, size, buffer.data())) return;
+    if (!version.GetInfo(Path.c_str(), 0, size, buffer.data())) return;
 
     void* value = nullptr;
     UINT length = 0;
     // A translation is a language and a code page, two 16-bit words; a
     // shorter entry would make us read past it.
-    if (!VerQueryValueW(buffer.data(), L"\\VarFileInfo\\Translation", &value, &length) ||
+    if (!version.QueryValue(buffer.data(), L"\\VarFileInfo\\Translation", &value, &length) ||
         length < 2 * sizeof(WORD))
         return;
     const WORD* translation = static_cast<const WORD*>(value);
@@ -175,7 +194,7 @@ void ReadFileVersionInfo(const std::wstring& Path, TMyFileVersionInfo& Info) {
     };
     for (const TField& f : fields) {
         std::wstring key = std::wstring(prefix) + f.Key;
-        if (VerQueryValueW(buffer.data(), key.c_str(), &value, &length) && length != 0)
+        if (version.QueryValue(buffer.data(), key.c_str(), &value, &length) && length != 0)
             Info.*f.Field = VersionText(buffer, value);
     }
 }

@@ -60,11 +60,15 @@ TPelkRun::~TPelkRun() {
     }
 }
 
-bool TPelkRun::Start(const std::wstring& Arguments) {
+bool TPelkRun::Start(const std::wstring& Arguments, int ShowCommand) {
     std::wstring commandLine = L"\"" + ExePath() + L"\"";
     if (!Arguments.empty()) commandLine += L" " + Arguments;
     STARTUPINFOW si = {};
     si.cb = sizeof(si);
+    if (ShowCommand != -1) {
+        si.dwFlags = STARTF_USESHOWWINDOW;
+        si.wShowWindow = static_cast<WORD>(ShowCommand);
+    }
     PROCESS_INFORMATION pi = {};
     if (!CreateProcessW(ExePath().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         FDir.Path().c_str(), &si, &pi))
@@ -104,7 +108,10 @@ bool WaitForVisible(HWND Window, DWORD TimeoutMs) {
 }
 
 HWND WaitForMessageBox(const std::wstring& Caption, DWORD TimeoutMs, DWORD ProcessId) {
-    return WaitForWindow(L"#32770", Caption, TimeoutMs, ProcessId);
+    HWND box = WaitForWindow(L"#32770", Caption, TimeoutMs, ProcessId);
+    // Found as soon as it is made; its text and buttons are there once it shows.
+    if (box && TimeoutMs > 0) WaitForVisible(box, TimeoutMs);
+    return box;
 }
 
 std::wstring MessageBoxText(HWND Box) {
@@ -132,6 +139,8 @@ bool PressButton(HWND Box, int Id) {
                         reinterpret_cast<LPARAM>(button)) != 0;
 }
 
-void CloseWindow(HWND Window) { PostMessageW(Window, WM_CLOSE, 0, 0); }
+void CloseWindow(HWND Window) {
+    PostMessageW(Window, WM_CLOSE, 0, 0);
+}
 
 } // namespace e2e

@@ -28,9 +28,12 @@ class TPelkRun {
     const std::wstring& Folder() const { return FDir.Path(); }
     std::wstring ExePath() const { return FDir.File(L"pelk.exe"); }
     std::wstring IniPath() const { return FDir.File(L"pelk.ini"); }
+    std::wstring File(const std::wstring& Name) const { return FDir.File(Name); }
 
-    // Starts the copy with the given argument text; false when it cannot start.
-    bool Start(const std::wstring& Arguments = L"");
+    // Starts the copy with the given argument text, and with the show
+    // command a shortcut would give when ShowCommand is not -1; false when
+    // it cannot start.
+    bool Start(const std::wstring& Arguments = L"", int ShowCommand = -1);
     HANDLE Process() const { return FProcess; }
     DWORD ProcessId() const { return FProcessId; }
     // The process's exit code, or STILL_ACTIVE when it has not ended in time.
@@ -48,7 +51,8 @@ HWND WaitForWindow(const std::wstring& ClassName, const std::wstring& Caption, D
                    DWORD ProcessId = 0);
 // Waits until Window is visible; false when it is not in time.
 bool WaitForVisible(HWND Window, DWORD TimeoutMs);
-// A message box (dialog class "#32770") with this caption.
+// A message box (dialog class "#32770") with this caption, once it shows
+// (with a limit of 0: at once, shown or not).
 HWND WaitForMessageBox(const std::wstring& Caption, DWORD TimeoutMs, DWORD ProcessId = 0);
 // The text a message box shows.
 std::wstring MessageBoxText(HWND Box);
@@ -58,5 +62,14 @@ std::vector<std::wstring> MessageBoxButtons(HWND Box);
 bool PressButton(HWND Box, int Id);
 // Asks a window to close, as its close box would.
 void CloseWindow(HWND Window);
+// Waits until Condition holds; false when it does not in time.
+template <class TCondition> bool WaitUntil(TCondition Condition, DWORD TimeoutMs) {
+    const DWORD start = GetTickCount();
+    while (!Condition()) {
+        if (GetTickCount() - start >= TimeoutMs) return false;
+        Sleep(20);
+    }
+    return true;
+}
 
 } // namespace e2e

@@ -1,0 +1,38 @@
+#pragma once
+// pelk's icon in the notification area: added when the main form is made,
+// added again whenever the notification area is re-created (the shell
+// restarted), removed at shutdown.
+
+#include <windows.h>
+#include <shellapi.h>
+
+// The icon's id, the message its mouse events come back as, and its tip.
+inline constexpr UINT kTrayIconId = 13;
+inline constexpr UINT kTrayCallbackMessage = WM_USER + 100; // 0x464
+inline constexpr wchar_t kTrayTip[] = L"スクリーンセーバー抑止";
+
+class TMyTrayIcon {
+  public:
+    TMyTrayIcon() = default;
+    TMyTrayIcon(const TMyTrayIcon&) = delete;
+    TMyTrayIcon& operator=(const TMyTrayIcon&) = delete;
+
+    // Shows the icon; its mouse events go to Window as kTrayCallbackMessage.
+    void Add(HWND Window, HICON Icon);
+    // The notification area was re-created: the icon again, if it is shown.
+    void AddAgain();
+    // Takes the icon away; later calls do nothing.
+    void Remove();
+    bool Shown() const { return FShown; }
+
+  private:
+    // Kept from Add for every later call.
+    NOTIFYICONDATAW FTrayIconData = {};
+    bool FShown = false;
+};
+
+// The shell's call behind the icon, replaceable so that a test can see
+// every call and its record. Returns the previous one; null puts back the
+// shell's own.
+using TShellNotifyIconProc = BOOL(WINAPI*)(DWORD Message, PNOTIFYICONDATAW Data);
+TShellNotifyIconProc SetShellNotifyIconProc(TShellNotifyIconProc Proc);

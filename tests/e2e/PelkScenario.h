@@ -1,0 +1,94 @@
+#pragma once
+// What the scenarios against pelk.exe share: its windows, the messages the
+// shell sends it, and its settings file read back.
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "E2eDriver.h"
+#include "TempDir.h"
+#include "TestHelpers.h"
+#include "lib/myIniFile.h"
+#include "lib/myTextEncoding.h"
+
+namespace e2e {
+
+inline constexpr wchar_t kMainClass[] = L"TRev_ERIREzeVuzirIr";
+// The tray icon's id and the message its mouse events come as.
+inline constexpr WPARAM kTrayIconId = 13;
+inline constexpr UINT kTrayMessage = 0x464;
+// Generous: a loaded machine starts Wine processes slowly.
+inline constexpr DWORD kWait = 20000;
+
+// pelk's main form, once visible (or once made, when Visible is false).
+inline HWND MainWindow(const TPelkRun& Run, bool Visible = true) {
+    HWND main = WaitForWindow(kMainClass, L"", kWait, Run.ProcessId());
+    if (main && Visible && !WaitForVisible(main, kWait)) return nullptr;
+    return main;
+}
+
+// The hidden application window that owns the main form.
+inline HWND ApplicationOf(HWND Main) {
+    return GetWindow(Main, GW_OWNER);
+}
+
+inline std::wstring Quoted(const std::wstring& Text) {
+    return L"\"" + Text + L"\"";
+}
+
+// A message as another process sends it, answered within the limit; the
+// answer, or -1 when none came.
+inline LRESULT SendWithin(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(Window, Msg, WParam, LParam, SMTO_NORMAL, kWait, &result)) return -1;
+    return static_cast<LRESULT>(result);
+}
+
+// A settings file with these registered files, as UTF-8 with its mark.
+inline void WriteSettings(const std::wstring& Path, const std::vector<std::wstring>& Files) {
+    std::wstring text = L"[AppList]\r\n";
+    for (const std::wstring& f : Files)
+        text += f + L"\r\n";
+    WriteBytes(Path, "\xEF\xBB\xBF" + WideToUtf8(text));
+}
+
+inline std::vector<std::wstring> SavedList(const std::wstring& Path) {
+    TMyIniFile ini(Path, tkAuto);
+    TMyWStrings lines;
+    ini.ReadSectionLines(L"AppList", lines);
+    return Items(lines);
+}
+
+// Whether Upper comes before Lower in the order of the top-level windows.
+inline bool IsAbove(HWND Upper, HWND Lower) {
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (w == Upper) return true;
+        if (w == Lower) return false;
+    }
+    return false;
+}
+
+// A visible window of the test over pelk's, to see pelk come above it.
+class TCover {
+  public:
+    TCover() {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = &DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"PelkTestCover";
+        RegisterClassW(&wc);
+        // Never active: the test's process takes no focus that pelk's
+        // windows would have to win back.
+        Window = CreateWindowExW(WS_EX_NOACTIVATE, wc.lpszClassName, L"cover", WS_POPUP, 0, 0, 800,
+                                 600, nullptr, nullptr, wc.hInstance, nullptr);
+        ShowWindow(Window, SW_SHOWNOACTIVATE);
+    }
+    TCover(const TCover&) = delete;
+    TCover& operator=(const TCover&) = delete;
+    ~TCover() { DestroyWindow(Window); }
+    HWND Window;
+};
+
+} // namespace e2e
