@@ -5,6 +5,7 @@
 
 #include "app/AppWindow.h"
 #include "controls/myDragAndDrop.h"
+#include "controls/myGraphics.h"
 #include "lib/myApp.h"
 #include "lib/myErrors.h"
 #include "lib/myFile.h"
@@ -25,19 +26,6 @@ constexpr int kFormHeight = 394;
 constexpr int kWindowPanelTop = 75;
 constexpr int kWindowPanelWidth = 129;
 constexpr int kWindowPanelBelow = 33;
-
-int WindowDpi(HWND Window) {
-    // GetDpiForWindow is Windows 10's; before it, the screen's.
-    using TGetDpiForWindow = UINT(WINAPI*)(HWND);
-    static const auto getDpiForWindow = reinterpret_cast<TGetDpiForWindow>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-    if (getDpiForWindow)
-        if (UINT dpi = getDpiForWindow(Window)) return static_cast<int>(dpi);
-    HDC dc = GetDC(nullptr);
-    const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : kDesignDpi;
-    if (dc) ReleaseDC(nullptr, dc);
-    return dpi > 0 ? dpi : kDesignDpi;
-}
 
 int Scaled(int Value, int Dpi) {
     return MulDiv(Value, Dpi, kDesignDpi);
