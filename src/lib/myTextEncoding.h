@@ -50,7 +50,8 @@ bool SaveTextFile(const std::wstring& Path, const std::wstring& Text, TTextKind 
 // creation time; a hard link to it keeps the old text). Where no temporary
 // file can be made or put in place, the file is written in place and
 // flushed. False when that fails too, or when the text does not convert, or
-// the file is read-only: the old file is then as it was.
+// the file is read-only: the old file is then as it was. A file that holds
+// the same bytes already is left untouched, and that is a success.
 bool ReplaceTextFile(const std::wstring& Path, const std::wstring& Text, TTextKind Kind);
 // The file's whole content in Kind (tkAuto chosen as on writing), mark
 // included; false when the system cannot convert the text.

@@ -142,6 +142,23 @@ bool WriteInPlace(const std::wstring& Path, const std::string& Bytes) {
 
 } // namespace
 
+// True when the file holds exactly these bytes already.
+bool HoldsBytes(const std::wstring& Path, const std::string& Bytes) {
+    TFileHandle file =
+        OwnFile(CreateFileW(Path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size = {};
+    if (!file || !GetFileSizeEx(file.get(), &size) ||
+        static_cast<unsigned long long>(size.QuadPart) != Bytes.size())
+        return false;
+    std::string held(Bytes.size(), '\0');
+    DWORD read = 0;
+    if (!held.empty() &&
+        !ReadFile(file.get(), held.data(), static_cast<DWORD>(held.size()), &read, nullptr))
+        return false;
+    return read == held.size() && held == Bytes;
+}
+
 bool TextFileBytes(const std::wstring& Text, TTextKind Kind, std::string& Bytes) {
     if (Kind == tkAuto) Kind = NeedsUnicode(Text) ? tkUtf8 : tkAnsi;
     std::wstring_view text = Text;
@@ -293,6 +310,10 @@ bool ReplaceTextFile(const std::wstring& Path, const std::wstring& Text, TTextKi
         std::string bytes;
         if (!TextFileBytes(Text, Kind, bytes)) return false;
         const DWORD old = GetFileAttributesW(Path.c_str());
+        // Unchanged text leaves the file untouched: the save at the session's
+        // end query and the shutdown's save after it write once, and a file
+        // that cannot be written is no failure when nothing changed.
+        if (old != INVALID_FILE_ATTRIBUTES && HoldsBytes(Path, bytes)) return true;
         // A read-only file is one the user protected: not even a replacement
         // may change it (some systems would let it).
         if (old != INVALID_FILE_ATTRIBUTES &&

@@ -127,4 +127,36 @@ TEST_F(ReplaceTextFileEdges, ReadOnlyFileAndFolderAreRefused) {
     EXPECT_EQ(FilesIn(FDir.Path()), (std::vector<std::wstring>{L"folder.ini", L"pelk.ini"}));
 }
 
+// The save at the session's end query and the shutdown's save after it must
+// write once: the same bytes again leave the file as it is, its time, its
+// identity and a read-only mark included.
+TEST_F(ReplaceTextFileEdges, TheSameBytesAgainLeaveTheFileUntouched) {
+    WriteBytes(FPath, "a\r\nb");
+    const FILETIME old = {0x12345678, 0x01D00000};
+    {
+        THandle file(CreateFileW(FPath.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, 0, nullptr));
+        ASSERT_NE(file.get(), INVALID_HANDLE_VALUE);
+        ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &old));
+    }
+    auto lastWrite = [this] {
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        GetFileAttributesExW(FPath.c_str(), GetFileExInfoStandard, &data);
+        return data.ftLastWriteTime;
+    };
+    EXPECT_TRUE(ReplaceTextFile(FPath, L"a\r\nb", tkAnsi));
+    FILETIME now = lastWrite();
+    EXPECT_EQ(CompareFileTime(&old, &now), 0);
+
+    SetFileAttributesW(FPath.c_str(), FILE_ATTRIBUTE_READONLY);
+    EXPECT_TRUE(ReplaceTextFile(FPath, L"a\r\nb", tkAnsi));
+    EXPECT_FALSE(ReplaceTextFile(FPath, L"a\r\nc", tkAnsi));
+    SetFileAttributesW(FPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    EXPECT_TRUE(ReplaceTextFile(FPath, L"a\r\nc", tkAnsi));
+    EXPECT_EQ(ReadBytes(FPath), "a\r\nc");
+    now = lastWrite();
+    EXPECT_NE(CompareFileTime(&old, &now), 0);
+}
+
 } // namespace
