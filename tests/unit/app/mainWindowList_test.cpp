@@ -253,6 +253,19 @@ INSTANTIATE_TEST_SUITE_P(
         TPickCase{"ClosedOtherwiseKeepsTheKey", IDOK, 3, TPickCase::kUnregistered, false, nullptr}),
     testing::PrintToStringParamName());
 
+int WINAPI MessageBoxThatFails(HWND, LPCWSTR, LPCWSTR, UINT) {
+    throw std::runtime_error("the box could not be shown");
+}
+
+TEST_F(WindowAddTest, AKeyChosenInAPickIsKeptWhenRegisteringFails) {
+    ASSERT_EQ(Logic->AddFile(FApp), 0);
+    Logic->FPickedPath = FApp;
+    TMessageBoxProc previous = SetMessageBoxProc(&MessageBoxThatFails);
+    EXPECT_THROW(Logic->EndPick(IDYES, 2), std::runtime_error);
+    SetMessageBoxProc(previous);
+    EXPECT_EQ(Logic->FSelectKey, 2);
+}
+
 // ---------------------------------------------------------------------------
 // The real desktop
 
