@@ -13,8 +13,12 @@ std::unique_ptr<T_FileInfo> T_FileInfo::CreateFromPath(const std::wstring& Text)
 }
 
 std::unique_ptr<T_FileInfo> T_FileInfo::CreateFromWindow(HWND Window) {
+    return CreateFromRunningPath(GetWindowExeName(Window));
+}
+
+std::unique_ptr<T_FileInfo> T_FileInfo::CreateFromRunningPath(const std::wstring& Path) {
     auto info = std::make_unique<T_FileInfo>();
-    info->SetPath(GetWindowExeName(Window));
+    info->SetPath(Path);
     info->Exists = true;
     info->Running = true;
     return info;

@@ -15,6 +15,8 @@ class T_FileInfo : public TMyObject {
     static std::unique_ptr<T_FileInfo> CreateFromPath(const std::wstring& Text);
     // The program of a window's process; its path is empty when it cannot be read.
     static std::unique_ptr<T_FileInfo> CreateFromWindow(HWND Window);
+    // A running program whose executable path has already been read.
+    static std::unique_ptr<T_FileInfo> CreateFromRunningPath(const std::wstring& Path);
 
     // Key := Text upper-cased by the system's Unicode mapping.
     void SetKey(const std::wstring& Text);

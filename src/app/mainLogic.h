@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/CheckSystem.h"
 #include "app/FileInfo.h"
@@ -41,6 +42,8 @@ struct TMyCheckedAction {
 
 // pelk.ini beside the executable.
 std::wstring DefaultSettingsFile();
+// The information panel's first line: "notepad.exe | C:\Windows".
+std::wstring FileInfoLine(const std::wstring& Name, const std::wstring& Folder);
 
 class TMainFormLogic {
   public:
@@ -67,6 +70,20 @@ class TMainFormLogic {
     void AddFiles(TMyWStrings& List);
     // Empties the running list, freeing its entries.
     void ClearWindowList();
+    // Lists anew every program that owns a top-level window, hidden ones and
+    // our own included, once each, at its first window; each process is read
+    // once. Programs that cannot be read are left out.
+    void actWindow_RefleshExecute();
+    // Registers the running programs at these indexes of the running list,
+    // with a message of its own for each one refused.
+    void actWindow_AddExecute(const std::vector<int>& Selected);
+    // One step of a pick: FPickedPath := the program under the pointer. The
+    // answer is the panel's first line for it, " | " for none.
+    std::wstring Timer_MouseTimer();
+    // The end of a pick, once the pointer is no longer followed: the pick
+    // window's modal result and its choice of key. IDYES registers
+    // FPickedPath, when there is one; the key is kept either way.
+    void EndPick(int ModalResult, int SelectKey);
 
     // The running check: marks the registered programs that own a top-level
     // window, then keeps the display and the system awake or lets them rest.
@@ -91,6 +108,8 @@ class TMainFormLogic {
     int Tag = 0;
     // The key that confirms a pick from the screen.
     int FSelectKey = 0;
+    // The program under the pointer at the last step of a pick.
+    std::wstring FPickedPath;
     // "常に抑止": keep the display and the system awake whatever runs.
     TMyCheckedAction actOption_Always;
 
