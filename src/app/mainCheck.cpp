@@ -124,6 +124,8 @@ TMyHoldState TMainFormLogic::HoldState() {
 }
 
 void TMainFormLogic::HoldStateChanged() {
+    // The request closed at shutdown stays closed, whatever message comes late.
+    if (FShutDown) return;
     const TMyHoldState state = HoldState();
     // The power report names pelk besides its process's path.
     FPowerRequest.Update(state.Holding, L"pelk: " + state.Reason);

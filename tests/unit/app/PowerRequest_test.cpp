@@ -283,8 +283,9 @@ TEST_F(HoldTest, TheRequestIsClosedAtShutdownAfterTheExecutionStateIsWithdrawn) 
     EXPECT_EQ(System.Calls, WithdrawCalls());
     EXPECT_EQ(System.PowerCalls, (TCalls{"Clear(1,Display)", "Clear(1,System)", "Close(1)"}));
     EXPECT_TRUE(closedBeforeIcon);
+    Logic->Timer1Timer();
     Logic.reset();
-    EXPECT_EQ(System.PowerCalls.size(), 3u) << "closed once";
+    EXPECT_EQ(System.PowerCalls.size(), 3u) << "closed once, and never made again";
 }
 
 TEST_F(HoldTest, WithoutPowerRequestsTheCheckHoldsByTheExecutionStateAlone) {
