@@ -43,6 +43,22 @@ void TMyWin32CheckSystem::RepaintAppList() {
     InvalidateRect(FAppListWindow, nullptr, TRUE);
 }
 
+HANDLE TMyWin32CheckSystem::CreatePowerRequest(const std::wstring& Reason) {
+    return FPower.CreatePowerRequest(Reason);
+}
+
+bool TMyWin32CheckSystem::SetPowerRequest(HANDLE Request, POWER_REQUEST_TYPE Type) {
+    return FPower.SetPowerRequest(Request, Type);
+}
+
+bool TMyWin32CheckSystem::ClearPowerRequest(HANDLE Request, POWER_REQUEST_TYPE Type) {
+    return FPower.ClearPowerRequest(Request, Type);
+}
+
+void TMyWin32CheckSystem::ClosePowerRequest(HANDLE Request) {
+    FPower.ClosePowerRequest(Request);
+}
+
 const TMyProcessExe& TMyProcessExeNames::Of(HWND Window, bool* First) {
     const DWORD pid = FQuery.WindowProcessId(Window);
     if (auto known = FProcesses.find(pid); known != FProcesses.end()) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "app/PowerRequest.h"
+
 // Timer1 of the main form: one running check every 50 seconds.
 inline constexpr UINT kTimer1Interval = 50000;
 
@@ -29,7 +31,9 @@ class TMyProcessQuery {
     virtual std::wstring ProcessExeName(DWORD ProcessId) = 0;
 };
 
-class TMyCheckSystem : public TMyProcessQuery {
+// The power request that names why pelk holds is made through the same
+// object, so that the calls of a check are seen together.
+class TMyCheckSystem : public TMyProcessQuery, public TMyPowerRequestCalls {
   public:
     virtual void SetTimerEnabled(bool Enabled) = 0;
     // EnumWindows: Proc for every top-level window, visible or not, until it
@@ -53,8 +57,13 @@ class TMyWin32CheckSystem : public TMyCheckSystem {
     void SetExecutionState(EXECUTION_STATE Flags) override;
     void MouseEvent(DWORD Flags, DWORD Dx, DWORD Dy, DWORD Data, ULONG_PTR ExtraInfo) override;
     void RepaintAppList() override;
+    HANDLE CreatePowerRequest(const std::wstring& Reason) override;
+    bool SetPowerRequest(HANDLE Request, POWER_REQUEST_TYPE Type) override;
+    bool ClearPowerRequest(HANDLE Request, POWER_REQUEST_TYPE Type) override;
+    void ClosePowerRequest(HANDLE Request) override;
 
   private:
+    TMyWin32PowerRequestCalls FPower;
     HWND FTimerWindow;
     UINT_PTR FTimerId;
     HWND FAppListWindow;

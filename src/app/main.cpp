@@ -103,7 +103,10 @@ void TRev_ERIREzeVuzirIr::FormCreate() {
     DeleteMenu(menu, SC_MAXIMIZE, MF_BYCOMMAND);
     DrawMenuBar(Handle());
 
-    FTrayIcon.Add(Handle(), LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"));
+    FTrayIcon.Add(Handle(), LoadTrayIcon(kMainIconName));
+    FLogic->OnHoldState = [this](const TMyHoldState& S) {
+        FTrayIcon.ShowHoldState(S.Holding, S.Reason);
+    };
     // Sent to top-level windows only, and let through to an elevated pelk.
     FTaskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
     if (FTaskbarCreated)

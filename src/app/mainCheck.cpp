@@ -105,6 +105,51 @@ void TMainFormLogic::Timer1Timer() {
     }
     // Bold for running, struck out for missing.
     FSystem.RepaintAppList();
+    HoldStateChanged();
+}
+
+void TMainFormLogic::actOption_AlwaysExecute() {
+    HoldStateChanged();
+}
+
+TMyHoldState TMainFormLogic::HoldState() {
+    std::vector<std::wstring> running;
+    for (int i = 0; i < FAppList.Count(); ++i)
+        if (const T_FileInfo* entry = FAppList.Info(i); entry && entry->Running)
+            running.push_back(entry->FileName);
+    TMyHoldState state;
+    state.Holding = !running.empty() || actOption_Always.Checked;
+    state.Reason = HoldReason(running, actOption_Always.Checked);
+    return state;
+}
+
+void TMainFormLogic::HoldStateChanged() {
+    // The request closed at shutdown stays closed, whatever message comes late.
+    if (FShutDown) return;
+    const TMyHoldState state = HoldState();
+    // The power report names pelk besides its process's path.
+    FPowerRequest.Update(state.Holding, L"pelk: " + state.Reason);
+    if (OnHoldState) OnHoldState(state);
+}
+
+std::wstring CutText(const std::wstring& Text, size_t MaxLength) {
+    if (Text.size() <= MaxLength) return Text;
+    if (MaxLength == 0) return {};
+    size_t length = MaxLength - 1;
+    // Half a character would show as a box, or end the text for some readers.
+    if (length > 0 && IS_HIGH_SURROGATE(Text[length - 1])) --length;
+    return Text.substr(0, length) + L"…";
+}
+
+std::wstring HoldReason(const std::vector<std::wstring>& RunningNames, bool Always) {
+    if (RunningNames.empty()) return Always ? L"常に抑止" : L"";
+    std::wstring reason;
+    for (size_t i = 0; i < RunningNames.size() && i < kHoldReasonNames; ++i) {
+        if (i > 0) reason += L", ";
+        reason += RunningNames[i];
+    }
+    if (RunningNames.size() > kHoldReasonNames) reason += L", …";
+    return CutText(reason, kHoldReasonMaxLength);
 }
 
 bool TMainFormLogic::WMSysCommand(WPARAM Command) {

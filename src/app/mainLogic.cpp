@@ -89,6 +89,7 @@ void TMainFormLogic::ShutdownSequence(const std::function<void()>& RemoveTrayIco
     ClearWindowList();
     // No requirement of ours may outlive the program.
     FSystem.SetExecutionState(ES_CONTINUOUS);
+    FPowerRequest.Close();
     if (RemoveTrayIcon) RemoveTrayIcon();
     SaveSettings();
     FAppList.Clear();

@@ -13,6 +13,7 @@
 
 #include "app/CheckSystem.h"
 #include "app/FileInfo.h"
+#include "app/PowerRequest.h"
 #include "lib/myMonitor.h"
 #include "lib/myWStrings.h"
 
@@ -44,6 +45,25 @@ struct TMyCheckedAction {
 std::wstring DefaultSettingsFile();
 // The information panel's first line: "notepad.exe | C:\Windows".
 std::wstring FileInfoLine(const std::wstring& Name, const std::wstring& Folder);
+
+// Whether pelk holds the display and the system awake, and why.
+struct TMyHoldState {
+    bool Holding = false;
+    // HoldReason's text while holding; empty while not.
+    std::wstring Reason;
+};
+
+// The reason as the tray's tip shows it under "スクリーンセーバー抑止" (and
+// the power report after "pelk: "): the file names of the running
+// registered programs, the first kHoldReasonNames of them and then "…";
+// "常に抑止" when none runs and Always is on; empty when nothing holds.
+inline constexpr size_t kHoldReasonNames = 3;
+// The tip holds 127 characters: the first line (11), a line break and this.
+inline constexpr size_t kHoldReasonMaxLength = 115;
+std::wstring HoldReason(const std::vector<std::wstring>& RunningNames, bool Always);
+// Text cut to at most MaxLength characters, ending in "…" when cut; never
+// between the two halves of a surrogate pair.
+std::wstring CutText(const std::wstring& Text, size_t MaxLength);
 
 class TMainFormLogic {
   public:
@@ -91,6 +111,13 @@ class TMainFormLogic {
     // WM_SYSCOMMAND: true when the command is answered here with 1 and must
     // not reach the default handling.
     bool WMSysCommand(WPARAM Command);
+    // "常に抑止" was switched (actOption_Always.Checked is already the new
+    // state): the hold state is told at once; the execution state follows at
+    // the next check.
+    void actOption_AlwaysExecute();
+    // Whether pelk holds now, from the entries' Running flags as the last
+    // check (or an add) left them and "常に抑止".
+    TMyHoldState HoldState();
 
     void LoadSettings();
     void SaveSettings();
@@ -99,9 +126,9 @@ class TMainFormLogic {
     // the saved settings, both silently; then messages are allowed.
     void LoadAtCreation(TMyWStrings& Params);
     // The shutdown steps: no more messages, the running list emptied, the
-    // power requirement withdrawn, RemoveTrayIcon, the settings saved, the
-    // lists emptied. Only the first call does anything: a second one (after
-    // WM_QUERYENDSESSION the form is still destroyed) would save empty lists.
+    // power requirement withdrawn and the power request closed, RemoveTrayIcon, the settings saved,
+    // the lists emptied. Only the first call does anything: a second one (after WM_QUERYENDSESSION
+    // the form is still destroyed) would save empty lists.
     void ShutdownSequence(const std::function<void()>& RemoveTrayIcon);
 
     // Messages from the add operations are shown only while Tag is not 0.
@@ -112,12 +139,19 @@ class TMainFormLogic {
     std::wstring FPickedPath;
     // "常に抑止": keep the display and the system awake whatever runs.
     TMyCheckedAction actOption_Always;
+    // After each check and each switch of "常に抑止": the tray shows it.
+    std::function<void(const TMyHoldState& State)> OnHoldState;
 
   private:
+    // The power request and OnHoldState follow the hold state.
+    void HoldStateChanged();
+
     TMyCheckSystem& FSystem;
     TMainFormBounds& FBounds;
     std::wstring FSettingsFile;
     TMyFileInfoList FAppList;
     TMyFileInfoList FWindowList;
     bool FShutDown = false;
+    // Declared after FSystem, whose calls it makes until it is closed.
+    TMyPowerRequest FPowerRequest{FSystem};
 };

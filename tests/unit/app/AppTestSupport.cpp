@@ -70,6 +70,43 @@ void TCheckRecorder::RepaintAppList() {
     Calls.push_back("Repaint");
 }
 
+namespace {
+
+std::string RequestText(HANDLE Request, POWER_REQUEST_TYPE Type) {
+    const char* type = Type == PowerRequestDisplayRequired  ? "Display"
+                       : Type == PowerRequestSystemRequired ? "System"
+                                                            : "Other";
+    return std::to_string(reinterpret_cast<uintptr_t>(Request)) + "," + type;
+}
+
+} // namespace
+
+HANDLE TCheckRecorder::CreatePowerRequest(const std::wstring& Reason) {
+    if (RefuseRequests) {
+        PowerCalls.push_back("Create(-)");
+        return nullptr;
+    }
+    Reasons.push_back(Reason);
+    ++OpenRequests;
+    PowerCalls.push_back("Create(" + std::to_string(++FRequests) + ")");
+    return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(FRequests));
+}
+
+bool TCheckRecorder::SetPowerRequest(HANDLE Request, POWER_REQUEST_TYPE Type) {
+    PowerCalls.push_back("Set(" + RequestText(Request, Type) + ")");
+    return true;
+}
+
+bool TCheckRecorder::ClearPowerRequest(HANDLE Request, POWER_REQUEST_TYPE Type) {
+    PowerCalls.push_back("Clear(" + RequestText(Request, Type) + ")");
+    return true;
+}
+
+void TCheckRecorder::ClosePowerRequest(HANDLE Request) {
+    --OpenRequests;
+    PowerCalls.push_back("Close(" + std::to_string(reinterpret_cast<uintptr_t>(Request)) + ")");
+}
+
 std::vector<std::string> InhibitCalls() {
     return {"State(2)", "Mouse(1,0,0,0,0)", "State(80000001)"};
 }

@@ -31,6 +31,9 @@ struct TFakeWindow {
 // Every call of the check, in order, as text: "Timer(0)", "Enum", "Pid(2)"
 // (the second fake window asked for its process), "Exe(7)" (process 7's
 // executable read), "State(80000001)", "Mouse(1,0,0,0,0)", "Repaint".
+// The power request's calls go to PowerCalls: "Create(1)" (the first request
+// made; its reason in Reasons), "Set(1,Display)", "Set(1,System)",
+// "Clear(1,Display)", "Close(1)"; "Create(-)" when it is refused.
 class TCheckRecorder : public TMyCheckSystem {
   public:
     // In the order of the enumeration.
@@ -40,6 +43,12 @@ class TCheckRecorder : public TMyCheckSystem {
     std::map<DWORD, int> Reads;
     // Called before a process's executable is read, when set.
     std::function<void(DWORD Process)> OnExe;
+    std::vector<std::string> PowerCalls;
+    std::vector<std::wstring> Reasons;
+    // A system without the power-request calls: every request is refused.
+    bool RefuseRequests = false;
+    // Requests made and not yet closed.
+    int OpenRequests = 0;
 
     // One process for each window, numbered from 1, with these paths.
     void SetWindowPaths(const std::vector<std::wstring>& Paths);
@@ -51,6 +60,13 @@ class TCheckRecorder : public TMyCheckSystem {
     void SetExecutionState(EXECUTION_STATE Flags) override;
     void MouseEvent(DWORD Flags, DWORD Dx, DWORD Dy, DWORD Data, ULONG_PTR ExtraInfo) override;
     void RepaintAppList() override;
+    HANDLE CreatePowerRequest(const std::wstring& Reason) override;
+    bool SetPowerRequest(HANDLE Request, POWER_REQUEST_TYPE Type) override;
+    bool ClearPowerRequest(HANDLE Request, POWER_REQUEST_TYPE Type) override;
+    void ClosePowerRequest(HANDLE Request) override;
+
+  private:
+    int FRequests = 0;
 };
 
 // The calls of a check from the timer's stop to its restart over these fake
