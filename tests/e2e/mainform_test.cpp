@@ -75,14 +75,30 @@ TLists ListsOf(HWND Main) {
 
 // The pop-up menu window that pelk has open; null when none shows in time.
 HWND OpenMenuWindow(DWORD ProcessId, DWORD Timeout = kWait) {
-    HWND menu = nullptr;
+    struct TSearch {
+        DWORD ProcessId;
+        HWND Found = nullptr;
+    } search{ProcessId};
     WaitUntil(
         [&] {
-            menu = WaitForWindow(L"#32768", L"", 0, ProcessId);
-            return menu && IsWindowVisible(menu);
+            search.Found = nullptr;
+            EnumWindows(
+                [](HWND Window, LPARAM Data) {
+                    auto& s = *reinterpret_cast<TSearch*>(Data);
+                    DWORD pid = 0;
+                    GetWindowThreadProcessId(Window, &pid);
+                    if (pid == s.ProcessId && IsWindowVisible(Window) &&
+                        GetWindowClassName(Window) == L"#32768") {
+                        s.Found = Window;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&search));
+            return search.Found != nullptr;
         },
         Timeout);
-    return menu && IsWindowVisible(menu) ? menu : nullptr;
+    return search.Found;
 }
 
 // The height of an open menu: one row more or less is one item more or less.
@@ -122,6 +138,18 @@ class MainFormE2e : public testing::Test {
         const WPARAM keys = Control ? MK_CONTROL : 0;
         PostMessageW(List, WM_LBUTTONDOWN, MK_LBUTTON | keys, at);
         PostMessageW(List, WM_LBUTTONUP, keys, at);
+        SendWithin(List, WM_NULL, 0, 0);
+    }
+    // A double click as the mouse gives it: press, release, the second press
+    // as a double click, release.
+    void DoubleClickItem(HWND List, int Index) {
+        RECT r = {};
+        SendWithin(List, LB_GETITEMRECT, Index, reinterpret_cast<LPARAM>(&r));
+        const LPARAM at = MAKELPARAM(r.left + 4, r.top + 3);
+        PostMessageW(List, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageW(List, WM_LBUTTONUP, 0, at);
+        PostMessageW(List, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+        PostMessageW(List, WM_LBUTTONUP, 0, at);
         SendWithin(List, WM_NULL, 0, 0);
     }
     void Key(HWND Window, WORD VirtualKey) {
@@ -246,11 +274,7 @@ TEST_F(MainFormE2e, ARunningEntrysMenuGreysRunAndEnterOrDoubleClickRunNothing) {
     EXPECT_EQ(WaitForMessageBox(L"確認", 0, Run.ProcessId()), nullptr);
 
     Key(Lists.AppList, VK_RETURN);
-    RECT r = {};
-    SendWithin(Lists.AppList, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
-    PostMessageW(Lists.AppList, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(r.left + 4, r.top + 3));
-    PostMessageW(Lists.AppList, WM_LBUTTONUP, 0, MAKELPARAM(r.left + 4, r.top + 3));
-    SendWithin(Lists.AppList, WM_NULL, 0, 0);
+    DoubleClickItem(Lists.AppList, 0);
     EXPECT_EQ(WaitForMessageBox(L"確認", 0, Run.ProcessId()), nullptr);
     Exit();
 }
@@ -298,10 +322,7 @@ TEST_F(MainFormE2e, RunAsksWithThePathFirstAndRunsTheFileOnlyOnYes) {
     PressButton(box, IDNO);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, kWait));
 
-    RECT r = {};
-    SendWithin(Lists.AppList, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
-    PostMessageW(Lists.AppList, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(r.left + 4, r.top + 3));
-    PostMessageW(Lists.AppList, WM_LBUTTONUP, 0, MAKELPARAM(r.left + 4, r.top + 3));
+    DoubleClickItem(Lists.AppList, 0);
     box = WaitForMessageBox(L"確認", kWait, Run.ProcessId());
     ASSERT_NE(box, nullptr);
     PressButton(box, IDYES);

@@ -44,9 +44,11 @@ inline std::vector<COLORREF> WindowPixels(HWND Window, const RECT& Part) {
                          PRF_CLIENT | PRF_ERASEBKGND);
         else {
             RedrawWindow(Window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-            HDC window = GetDC(Window);
-            BitBlt(Dc, 0, 0, client.right, client.bottom, window, 0, 0, SRCCOPY);
-            ReleaseDC(Window, window);
+            POINT origin{0, 0};
+            ClientToScreen(Window, &origin);
+            HDC screen = GetDC(nullptr);
+            BitBlt(Dc, 0, 0, client.right, client.bottom, screen, origin.x, origin.y, SRCCOPY);
+            ReleaseDC(nullptr, screen);
         }
     });
 }
