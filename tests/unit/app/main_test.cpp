@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DropFiles.h"
+#include "MainFormTestSupport.h"
 #include "Recorders.h"
 #include "TempDir.h"
 #include "TestHelpers.h"
@@ -23,40 +24,6 @@
 #include "lib/myMonitor.h"
 
 namespace {
-
-// Every call to the notification area, with a copy of its record.
-class TTrayRecorder {
-  public:
-    struct TCall {
-        DWORD Message;
-        NOTIFYICONDATAW Data;
-    };
-
-    TTrayRecorder() : FPrevious(SetShellNotifyIconProc(&Record)) { FCurrent = this; }
-    TTrayRecorder(const TTrayRecorder&) = delete;
-    TTrayRecorder& operator=(const TTrayRecorder&) = delete;
-    ~TTrayRecorder() {
-        FCurrent = nullptr;
-        SetShellNotifyIconProc(FPrevious);
-    }
-
-    std::vector<DWORD> Messages() const {
-        std::vector<DWORD> messages;
-        for (const TCall& call : Calls)
-            messages.push_back(call.Message);
-        return messages;
-    }
-
-    std::vector<TCall> Calls;
-
-  private:
-    static BOOL WINAPI Record(DWORD Message, PNOTIFYICONDATAW Data) {
-        FCurrent->Calls.push_back({Message, *Data});
-        return TRUE;
-    }
-    static inline TTrayRecorder* FCurrent = nullptr;
-    TShellNotifyIconProc FPrevious;
-};
 
 std::vector<UINT> MenuIds(HMENU Menu) {
     std::vector<UINT> ids;
@@ -70,60 +37,6 @@ bool Contains(const std::vector<UINT>& Ids, UINT Id) {
         if (id == Id) return true;
     return false;
 }
-
-class MainFormTest : public testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(SUCCEEDED(FCom));
-        ASSERT_NE(FApplication, nullptr);
-        SetApplicationWindow(FApplication);
-        WriteBytes(FProgram, "MZ");
-        WriteBytes(FOther, "MZ");
-        ASSERT_TRUE(CreateDirectoryW(FFolder.c_str(), nullptr));
-    }
-    void TearDown() override {
-        Form.reset();
-        SetApplicationWindow(nullptr);
-        DestroyWindow(FApplication);
-        // The form's end posts the quit that ends pelk's message loop.
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
-        if (SUCCEEDED(FCom)) CoUninitialize();
-    }
-
-    void Make(const std::vector<std::wstring>& Params = {}) {
-        Fill(FParams, Params);
-        Form = std::make_unique<TRev_ERIREzeVuzirIr>(TMainFormArgs{IniPath(), &FParams});
-        ASSERT_TRUE(Form->Create(FApplication));
-    }
-    std::wstring IniPath() const { return FDir.File(L"pelk.ini"); }
-    std::vector<std::wstring> SavedList() {
-        TMyIniFile ini(IniPath(), tkAuto);
-        TMyWStrings lines;
-        ini.ReadSectionLines(L"AppList", lines);
-        return Items(lines);
-    }
-    // What pelk holds in its registered list, as it would store it.
-    std::vector<std::wstring> Registered() {
-        std::vector<std::wstring> paths;
-        TMyFileInfoList& list = Form->Logic().AppList();
-        for (int i = 0; i < list.Count(); ++i)
-            paths.push_back(list.Info(i)->Path);
-        return paths;
-    }
-
-    HRESULT FCom = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    TTempDir FDir;
-    TMessageBoxRecorder Boxes;
-    TTrayRecorder Tray;
-    HWND FApplication = CreateApplicationWindow(GetModuleHandleW(nullptr), L"pelk");
-    TMyWStrings FParams;
-    std::unique_ptr<TRev_ERIREzeVuzirIr> Form;
-    std::wstring FProgram = FDir.File(L"Tools App.exe");
-    std::wstring FOther = FDir.File(L"other.exe");
-    std::wstring FFolder = FDir.File(L"Folder");
-};
 
 TEST_F(MainFormTest, TheTrayIconIsTheWideRecordOfThisBuildAddedAgainWhenTheShellRestarts) {
     Make();
@@ -182,19 +95,19 @@ TEST_F(MainFormTest, CloseHidesShowShowsAndTheMenuOffersShowOnlyWhileHidden) {
     Make();
     Form->Show();
     Form->mnuMainPopup();
-    EXPECT_FALSE(Form->actList_Disp.Visible);
+    EXPECT_FALSE(Form->actList_Disp.Visible());
 
     Form->actFile_CloseExecute();
     EXPECT_FALSE(IsWindowVisible(Form->Handle()));
     EXPECT_TRUE(IsWindow(Form->Handle()));
     Form->mnuMainPopup();
-    EXPECT_TRUE(Form->actList_Disp.Visible);
+    EXPECT_TRUE(Form->actList_Disp.Visible());
     EXPECT_EQ(Tray.Messages(), std::vector<DWORD>{NIM_ADD});
 
     Form->actList_DispExecute();
     EXPECT_TRUE(IsWindowVisible(Form->Handle()));
     Form->mnuMainPopup();
-    EXPECT_FALSE(Form->actList_Disp.Visible);
+    EXPECT_FALSE(Form->actList_Disp.Visible());
 }
 
 TEST_F(MainFormTest, TheTrayMenuOpensWhereThePointerIs) {
