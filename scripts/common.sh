@@ -133,3 +133,27 @@ pelk_xvfb_stop() {
   wait "$PELK_XVFB_PID" 2>/dev/null || true
   PELK_XVFB_PID=
 }
+
+# A copy of the test prefix whose screen is at 144 DPI, with a server of its
+# own, for the tests that show the form 1.5 times its design size.
+PELK_DPI_WINESERVER_PID=
+
+pelk_wine_dpi_start() {
+  local prefix="$PELK_BUILD/wineprefix-dpi144"
+  rm -rf "$prefix"
+  cp -a "$PELK_BUILD/$PELK_WINE_PREFIX_NAME" "$prefix"
+  WINEPREFIX="$prefix" wineserver -f -p </dev/null >/dev/null 2>&1 &
+  PELK_DPI_WINESERVER_PID=$!
+  WINEPREFIX="$prefix" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f \
+    </dev/null >/dev/null 2>&1 || true
+  WINEPREFIX="$prefix" wine reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
+    /v LogPixels /t REG_DWORD /d 144 /f </dev/null >/dev/null 2>&1 || true
+}
+
+pelk_wine_dpi_stop() {
+  [ -n "$PELK_DPI_WINESERVER_PID" ] || return 0
+  WINEPREFIX="$PELK_BUILD/wineprefix-dpi144" wineserver -k 2>/dev/null || true
+  kill "$PELK_DPI_WINESERVER_PID" 2>/dev/null || true
+  wait "$PELK_DPI_WINESERVER_PID" 2>/dev/null || true
+  PELK_DPI_WINESERVER_PID=
+}

@@ -70,7 +70,8 @@ inline std::vector<std::wstring> MenuTextsOf(TMyPopupMenu& Menu) {
     std::vector<std::wstring> texts;
     for (int i = 0; i < GetMenuItemCount(menu.get()); ++i) {
         wchar_t text[128] = {};
-        MENUITEMINFOW info = {sizeof(info)};
+        MENUITEMINFOW info = {};
+        info.cbSize = sizeof(info);
         info.fMask = MIIM_FTYPE | MIIM_STRING | MIIM_STATE;
         info.dwTypeData = text;
         info.cch = 128;

@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,10 +12,23 @@
 
 namespace {
 
-// The DPI the test's Wine prefix is set to: 96 unless the run says otherwise.
+// As pelk's manifest declares: the form sees the screen's real DPI.
+bool MakeDpiAware() {
+    using TSetContext = BOOL(WINAPI*)(HANDLE);
+    auto set = reinterpret_cast<TSetContext>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDpiAwarenessContext")));
+    // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2, else _PER_MONITOR_AWARE.
+    return set && (set(reinterpret_cast<HANDLE>(-4)) || set(reinterpret_cast<HANDLE>(-3)));
+}
+const bool kDpiAware = MakeDpiAware();
+
+// The DPI the test's Wine prefix is set to: 96 unless the build says otherwise.
 int ExpectedDpi() {
-    const char* value = std::getenv("PELK_TEST_DPI");
-    return value ? std::atoi(value) : 96;
+#ifdef PELK_TEST_DPI
+    return PELK_TEST_DPI;
+#else
+    return 96;
+#endif
 }
 
 struct TPlaced {
@@ -144,7 +156,9 @@ TEST_F(MainLayoutTest, ValueLabelsStretchAndTheStripsFollowTheForm) {
 
 TEST_F(MainLayoutTest, ADpiChangeScalesEverythingToTheSuggestedRectangle) {
     const int oldDpi = Form->Dpi();
-    const int newDpi = oldDpi * 2;
+    // Two monitors' worth of DPI would not fit the test's screen.
+    const int newDpi = oldDpi * 4 / 3;
+    const RECT check = Form->chkAlways.GetBoundsRect();
     const RECT r = Form->GetBoundsRect();
     RECT suggested{r.left, r.top, r.left + MulDiv(r.right - r.left, newDpi, oldDpi),
                    r.top + MulDiv(r.bottom - r.top, newDpi, oldDpi)};
@@ -152,9 +166,12 @@ TEST_F(MainLayoutTest, ADpiChangeScalesEverythingToTheSuggestedRectangle) {
                  reinterpret_cast<LPARAM>(&suggested));
     EXPECT_EQ(Form->GetBoundsRect(), suggested);
     EXPECT_EQ(Form->pnlWindow.Width(), MulDiv(S(129), newDpi, oldDpi));
+    // Place and size each scale: the box keeps its size wherever it is.
+    auto scaled = [&](LONG V) { return MulDiv(V, newDpi, oldDpi); };
+    const LONG left = scaled(check.left), top = scaled(check.top);
     EXPECT_EQ(Form->chkAlways.GetBoundsRect(),
-              (RECT{MulDiv(S(8), newDpi, oldDpi), MulDiv(S(7), newDpi, oldDpi),
-                    MulDiv(S(89), newDpi, oldDpi), MulDiv(S(24), newDpi, oldDpi)}));
+              (RECT{left, top, left + scaled(check.right - check.left),
+                    top + scaled(check.bottom - check.top)}));
     LOGFONTW font = {};
     GetObjectW(Form->Font().Handle(), sizeof(font), &font);
     EXPECT_EQ(font.lfHeight, MulDiv(-12, newDpi, 96));
