@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <iterator>
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -151,9 +151,13 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     const char* locale = std::getenv("LC_ALL");
-    std::printf("pelk_props: code page %u (LC_ALL=%s), seed %llu, %llu inputs per property\n",
-                GetACP(), locale ? locale : "", static_cast<unsigned long long>(options.Seed),
-                static_cast<unsigned long long>(options.Count));
+    std::printf("pelk_props: code page %u (LC_ALL=%s), ", GetACP(), locale ? locale : "");
+    if (replay.empty())
+        std::printf("seed %llu, %llu inputs per property\n",
+                    static_cast<unsigned long long>(options.Seed),
+                    static_cast<unsigned long long>(options.Count));
+    else
+        std::printf("replaying %s\n", replay.c_str());
     std::fflush(stdout);
     const uint64_t failed = replay.empty()
                                 ? RunProperties(properties, options)
