@@ -15,7 +15,8 @@
 
 // The byte code of a file's encoding. Values above tkHexDump read as tkAuto.
 using TTextKind = unsigned char;
-constexpr TTextKind tkAuto = 0;    // reading: detect; writing: tkAnsi or tkUtf8
+// Writing tkAuto: tkAnsi, else tkUtf8, else (for a lone surrogate) tkUtf16LE.
+constexpr TTextKind tkAuto = 0;    // reading: detect
 constexpr TTextKind tkAnsi = 1;    // the system code page
 constexpr TTextKind tkUtf16LE = 2; // FF FE
 constexpr TTextKind tkUtf16LENoBom = 3;

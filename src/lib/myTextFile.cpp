@@ -68,6 +68,23 @@ std::string WideToUtf16(std::wstring_view Text, bool BigEndian) {
     return bytes;
 }
 
+bool HasLoneSurrogate(std::wstring_view Text) {
+    for (size_t i = 0; i < Text.size(); ++i) {
+        const wchar_t c = Text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < Text.size() && Text[i + 1] >= 0xDC00 &&
+            Text[i + 1] <= 0xDFFF)
+            ++i;
+        else if (c >= 0xD800 && c <= 0xDFFF)
+            return true;
+    }
+    return false;
+}
+
+bool StartsWithMark(const std::string& Bytes) {
+    return Bytes.starts_with("\xEF\xBB\xBF") || Bytes.starts_with("\xFF\xFE") ||
+           Bytes.starts_with("\xFE\xFF");
+}
+
 // Every byte or false: a full disk must not pass for a saved file.
 bool WriteAll(HANDLE File, const std::string& Bytes) {
     constexpr size_t chunk = 1u << 30;
@@ -160,7 +177,18 @@ bool HoldsBytes(const std::wstring& Path, const std::string& Bytes) {
 }
 
 bool TextFileBytes(const std::wstring& Text, TTextKind Kind, std::string& Bytes) {
-    if (Kind == tkAuto) Kind = NeedsUnicode(Text) ? tkUtf8 : tkAnsi;
+    // tkAuto must read back what it wrote: code-page bytes that begin like a
+    // byte-order mark (U+00EF U+00BB U+00BF in code page 1252) would be read
+    // as the mark, and UTF-8 has no form for a lone surrogate (a file name may
+    // hold one), which UTF-16 keeps.
+    if (Kind == tkAuto) {
+        if (HasLoneSurrogate(Text))
+            Kind = tkUtf16LE;
+        else if (NeedsUnicode(Text) || StartsWithMark(WideToAnsi(Text)))
+            Kind = tkUtf8;
+        else
+            Kind = tkAnsi;
+    }
     std::wstring_view text = Text;
     std::string mark;
     std::string body;

@@ -42,15 +42,25 @@ TDigitSplit SplitAtDigits(std::wstring_view S) {
     return {S.substr(0, first), S.substr(first, end - first), S.substr(end)};
 }
 
-// False when the run does not fit in a signed 64-bit number.
-bool ReadDigits(std::wstring_view Digits, int64_t& Value) {
-    Value = 0;
-    for (wchar_t c : Digits) {
-        const int digit = c - L'0';
-        if (Value > (INT64_MAX - digit) / 10) return false;
-        Value = Value * 10 + digit;
-    }
-    return true;
+// Runs of digits by value, however long: without their leading zeros, the
+// longer run is the larger number.
+int CompareDigitRuns(std::wstring_view A, std::wstring_view B) {
+    A.remove_prefix(std::min(A.find_first_not_of(L'0'), A.size()));
+    B.remove_prefix(std::min(B.find_first_not_of(L'0'), B.size()));
+    if (A.size() != B.size()) return A.size() < B.size() ? -1 : 1;
+    const int r = A.compare(B);
+    return (r > 0) - (r < 0);
+}
+
+// Texts that the locale takes as equal but whose upper-cased forms differ:
+// the longer first, and of two as long, by their upper-cased code units, so
+// that no two different texts are each greater than the other.
+int CompareUpperCased(std::wstring_view A, std::wstring_view B) {
+    const std::wstring a = UpperCaseText(std::wstring(A));
+    const std::wstring b = UpperCaseText(std::wstring(B));
+    if (a == b) return 0;
+    if (a.size() != b.size()) return b.size() < a.size() ? -1 : 1;
+    return a < b ? -1 : 1;
 }
 
 // The folder part ends before the last "\" or "/", or with a later ":".
@@ -86,8 +96,11 @@ int CompareTextLocale(const std::wstring& A, const std::wstring& B) {
 }
 
 int NaturalCompareText(const std::wstring& A, const std::wstring& B) {
-    // Equal heads and numbers go on with the tails: a loop rather than a
-    // recursion, so that a line of many numbers cannot exhaust the stack.
+    // Text and runs of digits are compared piece by piece, each kind of piece
+    // by one rule throughout (never the whole rest of the text, which would
+    // let three texts go round in a circle). Equal heads and numbers go on
+    // with the tails: a loop rather than a recursion, so that a line of many
+    // numbers cannot exhaust the stack.
     std::wstring_view a = A;
     std::wstring_view b = B;
     for (;;) {
@@ -95,28 +108,25 @@ int NaturalCompareText(const std::wstring& A, const std::wstring& B) {
         if (b.empty()) return 1;
         if (a.empty()) return -1;
 
-        const int c = CompareWide(NORM_IGNORECASE, a, b);
-        if (c == 0) {
-            if (UpperCaseText(std::wstring(a)) != UpperCaseText(std::wstring(b)))
-                return b.size() < a.size() ? -1 : 1;
-            return 0;
-        }
-
         const TDigitSplit sa = SplitAtDigits(a);
         const TDigitSplit sb = SplitAtDigits(b);
-        if (sa.Head.empty() != sb.Head.empty()) return c;
+        if (sa.Head.empty() != sb.Head.empty()) {
+            // A number against text: where the locale puts the text against
+            // "0", so that every number stands on the same side of it.
+            const std::wstring head(sa.Head.empty() ? sb.Head : sa.Head);
+            const bool numberFirst = CompareTextLocale(head, L"0") >= 0;
+            return sa.Head.empty() == numberFirst ? -1 : 1;
+        }
         const int r = CompareTextLocale(std::wstring(sa.Head), std::wstring(sb.Head));
         if (r != 0) return r;
-        if (UpperCaseText(std::wstring(sa.Head)) != UpperCaseText(std::wstring(sb.Head)))
-            return sb.Head.size() < sa.Head.size() ? -1 : 1;
+        const int u = CompareUpperCased(sa.Head, sb.Head);
+        if (u != 0) return u;
 
         if (sa.Digits.empty() && sb.Digits.empty()) return 0;
         if (sb.Digits.empty()) return 1;
         if (sa.Digits.empty()) return -1;
-        int64_t na = 0;
-        int64_t nb = 0;
-        if (!ReadDigits(sa.Digits, na) || !ReadDigits(sb.Digits, nb)) return c;
-        if (na != nb) return na > nb ? 1 : -1;
+        const int n = CompareDigitRuns(sa.Digits, sb.Digits);
+        if (n != 0) return n;
         a = sa.Tail;
         b = sb.Tail;
     }

@@ -427,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TNaturalCase{"LeadingNumberAgainstLetter", L"10", L"a", -1},
                     TNaturalCase{"LargestInt64", L"a9223372036854775807", L"a9223372036854775806",
                                  1},
-                    TNaturalCase{"BeyondInt64FallsBackToText", L"a99999999999999999999",
+                    TNaturalCase{"BeyondInt64SameLength", L"a99999999999999999999",
                                  L"a99999999999999999998", 1},
                     TNaturalCase{"NameInFolder", L"x\\b2", L"x\\b10", -1},
                     TNaturalCase{"FolderFirst", L"a\\z", L"b\\a", -1},
@@ -437,6 +437,16 @@ INSTANTIATE_TEST_SUITE_P(
                     TNaturalCase{"ColonEndsTheFolder", L"C:b", L"C:\\a", 1},
                     TNaturalCase{"DrivesFirst", L"C:\\z", L"D:\\a", -1}),
     [](const testing::TestParamInfo<TNaturalCase>& info) { return info.param.Name; });
+
+// Runs of digits beyond 64 bits still compare by value.
+INSTANTIATE_TEST_SUITE_P(LongNumbers, NaturalOrderTest,
+                         testing::Values(TNaturalCase{"MoreDigits", L"a100000000000000000000",
+                                                      L"a99999999999999999999", 1},
+                                         TNaturalCase{"LeadingZeros", L"a00099999999999999999999",
+                                                      L"a99999999999999999999", 0}),
+                         [](const testing::TestParamInfo<TNaturalCase>& info) {
+                             return info.param.Name;
+                         });
 
 TEST(NaturalCompareText, EmptyTextsComeFirst) {
     EXPECT_EQ(NaturalCompareText(L"", L""), 0);
@@ -451,7 +461,7 @@ TEST(NaturalCompareText, HugeLinesAreComparedWithoutHarm) {
     std::wstring digits(1000000, L'7');
     std::wstring other = digits;
     other.back() = L'8';
-    // Too long for a number: the text comparison decides.
+    // Too long for 64 bits, still compared by value.
     EXPECT_EQ(Sign(NaturalCompareText(L"a" + digits, L"a" + other)), -1);
 
     std::wstring runs;
@@ -459,6 +469,34 @@ TEST(NaturalCompareText, HugeLinesAreComparedWithoutHarm) {
         runs += L"1a";
     EXPECT_EQ(Sign(NaturalCompareText(runs + L"9", runs + L"10")), -1);
     EXPECT_EQ(NaturalCompareText(runs + L"01", runs + L"1"), 0);
+}
+
+// Triples whose order once went round in a circle: a number beyond 64 bits
+// compared as text, a number against text compared as whole texts (which
+// looks past the hyphen that the locale ignores), two texts each greater
+// than the other.
+TEST(NaturalCompareText, OrdersEveryTripleConsistently) {
+    const std::vector<std::vector<std::wstring>> triples = {
+        {L"99999999999999999999", L"99999999999999\u30AC999999", L"99999999999999999\u001999"},
+        {L"-15", L"2", L"10"},
+        {L"'15", L"2", L"10"},
+        {L"\u00E91", L"e1", L"e2"},
+        {L"10\u00E4ss9223372036854775807445", L"/9\u00DF", L"9\u00DF"},
+        {L"I685 ", L"\u01311e\u0301x", L"i7"},
+        {L"file\u00C4\u00DF/\u0358", L"file\u00C4\u00DF/\u0378", L"file\u00C4\u00DF/"},
+    };
+    for (const auto& t : triples)
+        for (const std::wstring& x : t)
+            for (const std::wstring& y : t) {
+                SCOPED_TRACE(Narrow(x) + " / " + Narrow(y));
+                const int xy = Sign(NaturalComparePath(x, y));
+                EXPECT_EQ(xy, -Sign(NaturalComparePath(y, x)));
+                for (const std::wstring& z : t) {
+                    const int yz = Sign(NaturalComparePath(y, z));
+                    const int xz = Sign(NaturalComparePath(x, z));
+                    if (xy <= 0 && yz <= 0) EXPECT_LE(xz, xy < 0 || yz < 0 ? -1 : 0) << Narrow(z);
+                }
+            }
 }
 
 TEST(CompareTextLocale, IgnoresCaseAndNonSpacingMarks) {
