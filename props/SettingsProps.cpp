@@ -277,7 +277,12 @@ class TNoSystem : public TMyCheckSystem {
   public:
     void SetTimerEnabled(bool) override {}
     void EnumTopLevelWindows(WNDENUMPROC, LPARAM) override {}
-    std::wstring WindowExeName(HWND) override { return {}; }
+    DWORD WindowProcessId(HWND) override { return 0; }
+    std::wstring ProcessExeName(DWORD) override { return {}; }
+    HANDLE CreatePowerRequest(const std::wstring&) override { return nullptr; }
+    bool SetPowerRequest(HANDLE, POWER_REQUEST_TYPE) override { return false; }
+    bool ClearPowerRequest(HANDLE, POWER_REQUEST_TYPE) override { return false; }
+    void ClosePowerRequest(HANDLE) override {}
     void SetExecutionState(EXECUTION_STATE) override {}
     void MouseEvent(DWORD, DWORD, DWORD, DWORD, ULONG_PTR) override {}
     void RepaintAppList() override {}

@@ -176,6 +176,24 @@ bool HoldsBytes(const std::wstring& Path, const std::string& Bytes) {
     return read == held.size() && held == Bytes;
 }
 
+namespace {
+
+// Whether the code page's bytes of Text, read with detection, give Text
+// back: bytes that pass for a mark, for UTF-16 or for another encoding, or
+// that the code page does not decode strictly, make tkAuto write UTF-8.
+bool ReadsBackAsCodePage(const std::wstring& Text) {
+    const std::string bytes = WideToAnsi(Text);
+    if (StartsWithMark(bytes)) return false;
+    // The reader sees at most its detection limit, followed by zero bytes.
+    std::string seen = bytes.substr(0, std::min<size_t>(bytes.size(), detectLimit));
+    seen.append(2, '\0');
+    if (DetectTextKind(seen.data(), static_cast<int>(seen.size() - 2)) != tkAnsi) return false;
+    return AnsiToWide(bytes.substr(0, bytes.find('\0'))) ==
+           Text.substr(0, Text.find(L'\0'));
+}
+
+} // namespace
+
 bool TextFileBytes(const std::wstring& Text, TTextKind Kind, std::string& Bytes) {
     // tkAuto must read back what it wrote: code-page bytes that begin like a
     // byte-order mark (U+00EF U+00BB U+00BF in code page 1252) would be read
@@ -184,7 +202,7 @@ bool TextFileBytes(const std::wstring& Text, TTextKind Kind, std::string& Bytes)
     if (Kind == tkAuto) {
         if (HasLoneSurrogate(Text))
             Kind = tkUtf16LE;
-        else if (NeedsUnicode(Text) || StartsWithMark(WideToAnsi(Text)))
+        else if (NeedsUnicode(Text) || !ReadsBackAsCodePage(Text))
             Kind = tkUtf8;
         else
             Kind = tkAnsi;

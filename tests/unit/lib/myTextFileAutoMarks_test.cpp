@@ -50,7 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
                                        L"b.exe"},
         TAutoCase{"LoneLowSurrogate", L"\xDC00"},
         TAutoCase{"PairThenLoneHalf", L"\xD83D\xDE00\xD83D"},
-        TAutoCase{"PairedSurrogatesOnly", L"\xD83D\xDE00x"}),
+        TAutoCase{"PairedSurrogatesOnly", L"\xD83D\xDE00x"},
+        // Code page 932 writes U+F8F2 as the single byte 0xFE, which its
+        // strict decoding refuses: the bytes were taken for UTF-16.
+        TAutoCase{"SingleByteOutsideStrictDecoding", L"[ A ]\r\n\xF8F2\r\n[[A]\r\nk=\xFF78\r\n\r\n"}),
     [](const testing::TestParamInfo<TAutoCase>& info) { return info.param.Name; });
 
 // The settings file writes with tkAuto: a registered path with a lone
