@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "E2eDriver.h"
@@ -12,6 +13,7 @@
 #include "TestHelpers.h"
 #include "lib/myIniFile.h"
 #include "lib/myTextEncoding.h"
+#include "lib/myWindow.h"
 
 namespace e2e {
 
@@ -90,5 +92,41 @@ class TCover {
     ~TCover() { DestroyWindow(Window); }
     HWND Window;
 };
+
+// Every descendant of Parent, in the order EnumChildWindows gives them.
+inline std::vector<HWND> Children(HWND Parent) {
+    std::vector<HWND> found;
+    EnumChildWindows(
+        Parent,
+        [](HWND Window, LPARAM Data) {
+            reinterpret_cast<std::vector<HWND>*>(Data)->push_back(Window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// The form's two list boxes: the running list on the left, the registered
+// list on the right.
+struct TLists {
+    HWND Window = nullptr;
+    HWND AppList = nullptr;
+};
+
+inline TLists ListsOf(HWND Main) {
+    std::vector<std::pair<LONG, HWND>> boxes;
+    for (HWND w : Children(Main)) {
+        if (GetWindowClassName(w) != L"ListBox") continue;
+        RECT r;
+        GetWindowRect(w, &r);
+        boxes.push_back({r.left, w});
+    }
+    TLists lists;
+    if (boxes.size() != 2) return lists;
+    const bool firstLeft = boxes[0].first < boxes[1].first;
+    lists.Window = firstLeft ? boxes[0].second : boxes[1].second;
+    lists.AppList = firstLeft ? boxes[1].second : boxes[0].second;
+    return lists;
+}
 
 } // namespace e2e

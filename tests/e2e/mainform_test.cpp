@@ -20,23 +20,6 @@ using namespace e2e;
 
 constexpr UINT kGetMenuHandle = 0x01E1; // MN_GETHMENU
 
-struct TChildren {
-    DWORD Unused = 0;
-    std::vector<HWND> Windows;
-};
-
-std::vector<HWND> Children(HWND Parent) {
-    TChildren found;
-    EnumChildWindows(
-        Parent,
-        [](HWND Window, LPARAM Data) {
-            reinterpret_cast<TChildren*>(Data)->Windows.push_back(Window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found.Windows;
-}
-
 std::vector<std::wstring> ChildTexts(HWND Parent) {
     std::vector<std::wstring> texts;
     for (HWND w : Children(Parent))
@@ -48,29 +31,6 @@ bool Has(const std::vector<std::wstring>& Texts, const std::wstring& Text) {
     for (const std::wstring& t : Texts)
         if (t == Text) return true;
     return false;
-}
-
-// The form's two list boxes: the running list on the left, the registered
-// list on the right.
-struct TLists {
-    HWND Window = nullptr;
-    HWND AppList = nullptr;
-};
-
-TLists ListsOf(HWND Main) {
-    std::vector<std::pair<LONG, HWND>> boxes;
-    for (HWND w : Children(Main)) {
-        if (GetWindowClassName(w) != L"ListBox") continue;
-        RECT r;
-        GetWindowRect(w, &r);
-        boxes.push_back({r.left, w});
-    }
-    TLists lists;
-    if (boxes.size() != 2) return lists;
-    const bool firstLeft = boxes[0].first < boxes[1].first;
-    lists.Window = firstLeft ? boxes[0].second : boxes[1].second;
-    lists.AppList = firstLeft ? boxes[1].second : boxes[0].second;
-    return lists;
 }
 
 // The pop-up menu window that pelk has open; null when none shows in time.

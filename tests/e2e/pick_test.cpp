@@ -23,18 +23,6 @@ constexpr wchar_t kPickClass[] = L"TApp_ROREDedEvazeAddFromWindow";
 // The caption of pelk's own messages.
 constexpr wchar_t kApplicationTitleForTest[] = L"pelk";
 
-std::vector<HWND> Children(HWND Parent) {
-    std::vector<HWND> found;
-    EnumChildWindows(
-        Parent,
-        [](HWND Window, LPARAM Data) {
-            reinterpret_cast<std::vector<HWND>*>(Data)->push_back(Window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
 HWND ChildWithText(HWND Parent, const std::wstring& Text) {
     for (HWND w : Children(Parent))
         if (GetWindowCaption(w) == Text) return w;
@@ -50,29 +38,6 @@ bool AnyChildTextStartsWith(HWND Parent, const std::wstring& Start) {
 std::wstring Upper(std::wstring Text) {
     if (!Text.empty()) CharUpperBuffW(Text.data(), static_cast<DWORD>(Text.size()));
     return Text;
-}
-
-// The form's two list boxes: the running list on the left, the registered
-// list on the right.
-struct TLists {
-    HWND Window = nullptr;
-    HWND AppList = nullptr;
-};
-
-TLists ListsOf(HWND Main) {
-    std::vector<std::pair<LONG, HWND>> boxes;
-    for (HWND w : Children(Main)) {
-        if (GetWindowClassName(w) != L"ListBox") continue;
-        RECT r;
-        GetWindowRect(w, &r);
-        boxes.push_back({r.left, w});
-    }
-    TLists lists;
-    if (boxes.size() != 2) return lists;
-    const bool firstLeft = boxes[0].first < boxes[1].first;
-    lists.Window = firstLeft ? boxes[0].second : boxes[1].second;
-    lists.AppList = firstLeft ? boxes[1].second : boxes[0].second;
-    return lists;
 }
 
 std::vector<std::wstring> ListTexts(HWND List) {
