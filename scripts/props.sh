@@ -4,12 +4,18 @@
 # and under the Western code page 1252, both at once. Each run prints, per
 # property, the count of inputs, failures and the seed into
 # build/props/props-cp<code page>.log, and writes every failing input to
-# build/props/failures-cp<code page>.txt; replay such a file with
-#   wine build/bin/pelk_props.exe --replay 'Z:\path\to\failures-cp932.txt'
-# Usage: scripts/props.sh [N] [SEED]. Exits with 1 when any input failed.
+# build/props/failures-cp<code page>.txt.
+# Usage: scripts/props.sh [N] [SEED]
+#        scripts/props.sh --replay FILE   (checks the inputs of a failures file again,
+#                                          under the code page it was written in)
+# Exits with 1 when any input failed.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 
+replay=
+if [ "${1:-}" = --replay ]; then
+  replay=$(realpath "${2:?which failures file?}")
+fi
 count=${1:-1000000}
 seed=${2:-1}
 
@@ -25,17 +31,25 @@ mkdir -p "$out"
 # Every input writes and replaces files: in memory where we can.
 folder=()
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then folder=(--folder "$(winepath -w /dev/shm)"); fi
+locale_of() { [ "$1" = 932 ] && echo ja_JP.UTF-8 || echo en_US.UTF-8; }
 
-runs=(932:ja_JP.UTF-8 1252:en_US.UTF-8)
+if [ -n "$replay" ]; then
+  cp=$(sed -n '1s/.*code page \([0-9]*\).*/\1/p' "$replay")
+  log "replaying $replay under code page ${cp:=932}"
+  LC_ALL=$(locale_of "$cp") wine "$PELK_BUILD/bin/pelk_props.exe" --replay "$(winepath -w "$replay")" \
+    --failures "$(winepath -w "$out/replay-failures-cp$cp.txt")" "${folder[@]}" </dev/null |
+    sed -u 's/\r$//'
+  exit 0
+fi
+
 pids=()
-for run in "${runs[@]}"; do
-  cp=${run%%:*}
+for cp in 932 1252; do
   log "code page $cp: $count inputs per property, seed $seed; follow with: tail -f $out/props-cp$cp.log"
   (
     start=$(date +%s)
-    LC_ALL=${run#*:} wine "$PELK_BUILD/bin/pelk_props.exe" --count "$count" --seed "$seed" \
+    LC_ALL=$(locale_of "$cp") wine "$PELK_BUILD/bin/pelk_props.exe" --count "$count" --seed "$seed" \
       --failures "$(winepath -w "$out/failures-cp$cp.txt")" "${folder[@]}" </dev/null |
-      tr -d '\r' >"$out/props-cp$cp.log" || true
+      sed -u 's/\r$//' >"$out/props-cp$cp.log" || true
     echo "code page $cp took $(($(date +%s) - start)) s" >>"$out/props-cp$cp.log"
   ) &
   pids+=($!)
@@ -43,8 +57,7 @@ done
 for pid in "${pids[@]}"; do wait "$pid" || true; done
 
 status=0
-for run in "${runs[@]}"; do
-  cp=${run%%:*}
+for cp in 932 1252; do
   log "code page $cp"
   cat "$out/props-cp$cp.log"
   grep -q '^passed$' "$out/props-cp$cp.log" || status=1
