@@ -230,8 +230,6 @@ TPropVerdict CheckAnyContent(const TPropInput& Input) {
     // A U+FEFF at the very start of the file is its mark, written as none.
     TPropIni reread(IniPath(), tkAuto);
     const std::vector<std::wstring> after = reread.AllLines();
-    const std::wstring marked =
-        !original.empty() && original[0].starts_with(L'\xFEFF') ? original[0] : L"";
     DropLeadingMark(original);
     DropLeadingMark(written);
     if (after != written)
@@ -250,9 +248,7 @@ TPropVerdict CheckAnyContent(const TPropInput& Input) {
                         Show(Joined(original)) + " became " + Show(Joined(after)));
 
     // With two sections of the name, reads find the older one: as documented.
-    // So when the mark dropped on writing made the first line a header.
-    std::wstring name;
-    if (sameName >= 2 || (!marked.empty() && HeaderName(marked.substr(1), name))) return Pass();
+    if (sameName >= 2) return Pass();
     const std::wstring back = reread.ReadString(section, key, missing);
     if (back != expected)
         return Fail("settings: value", "wrote " + Show(value) + " to " + Show(key) +

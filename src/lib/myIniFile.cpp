@@ -150,6 +150,13 @@ TMyIniFile::TMyIniFile(const std::wstring& FileName, TTextKind Kind)
     FUnreadable = !probe;
     Lines.LoadFromFile(FileName, LoadKind);
     if (Lines.Count() > 0) FUnreadable = false;
+    // Further byte-order marks (an editor that added one to a file that had
+    // one) would hide the first section, which a save unhides: its old values
+    // would then win over the ones saved.
+    if (Lines.Count() > 0 && Lines.Get(0).starts_with(L'\xFEFF')) {
+        const std::wstring first = Lines.Get(0);
+        Lines.Put(0, first.substr(std::min(first.find_first_not_of(L'\xFEFF'), first.size())));
+    }
     BuildSectionIndex();
 }
 

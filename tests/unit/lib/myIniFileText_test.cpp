@@ -137,6 +137,38 @@ TEST_F(IniFileText, SettingsInTheCodePageReadBack) {
     }
 }
 
+// An editor that adds its mark to a file that has one leaves two. Saving
+// drops the second, so reading must not let it hide the first section: the
+// value saved would lose to the old one that the next start finds first.
+TEST_F(IniFileText, ASecondMarkHidesNoSection) {
+    struct TMarkCase {
+        const char* Name;
+        TTextKind Kind;
+        int Extra; // marks besides the file's own
+    };
+    const std::vector<TMarkCase> cases = {
+        {"UTF-8", tkUtf8, 1}, {"UTF-16LE", tkUtf16LE, 1}, {"UTF-8, two more", tkUtf8, 2}};
+    for (const TMarkCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string bytes;
+        ASSERT_TRUE(TextFileBytes(L"[Option]\r\nAlways=1\r\n", c.Kind, bytes));
+        const std::string mark = bytes.substr(0, c.Kind == tkUtf8 ? 3 : 2);
+        for (int i = 0; i < c.Extra; ++i)
+            bytes = mark + bytes;
+        WriteBytes(FPath, bytes);
+        {
+            TMyIniFile ini(FPath, tkAuto);
+            EXPECT_EQ(ini.ReadString(L"Option", L"Always", kDefault), L"1");
+            ini.WriteString(L"Option", L"Always", L"0");
+        }
+        TMyIniFile ini(FPath, tkAuto);
+        EXPECT_EQ(ini.ReadString(L"Option", L"Always", kDefault), L"0");
+        TMyWStrings sections;
+        ini.ReadSections(sections);
+        EXPECT_EQ(sections.Count(), 1);
+    }
+}
+
 TEST_F(IniFileText, NamesBeyondTheCodePageAreFoundIgnoringCase) {
     {
         TMyIniFile ini(FPath, tkAuto);
