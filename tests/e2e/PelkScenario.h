@@ -129,4 +129,29 @@ inline TLists ListsOf(HWND Main) {
     return lists;
 }
 
+// Waits until what was posted to the list's thread before now has been
+// handled: a sent message would overtake it. The mark is a horizontal extent,
+// which a list without a horizontal scroll bar keeps but never shows.
+inline bool WaitForPosted(HWND List) {
+    const LRESULT old = SendWithin(List, LB_GETHORIZONTALEXTENT, 0, 0);
+    const WPARAM mark = old == 4321 ? 4322 : 4321;
+    PostMessageW(List, LB_SETHORIZONTALEXTENT, mark, 0);
+    const bool handled = WaitUntil(
+        [&] { return SendWithin(List, LB_GETHORIZONTALEXTENT, 0, 0) == LRESULT(mark); }, kWait);
+    SendWithin(List, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(old), 0);
+    return handled;
+}
+
+// A click on an item as the mouse gives it, Ctrl held or not: the list takes
+// the focus. The messages are posted, so they are handled in order with
+// whatever is posted after them.
+inline void ClickListItem(HWND List, int Index, bool Control = false) {
+    RECT r = {};
+    SendWithin(List, LB_GETITEMRECT, Index, reinterpret_cast<LPARAM>(&r));
+    const LPARAM at = MAKELPARAM(r.left + 4, r.top + 3);
+    const WPARAM keys = Control ? MK_CONTROL : 0;
+    PostMessageW(List, WM_LBUTTONDOWN, MK_LBUTTON | keys, at);
+    PostMessageW(List, WM_LBUTTONUP, keys, at);
+}
+
 } // namespace e2e

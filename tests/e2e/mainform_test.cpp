@@ -89,17 +89,6 @@ class MainFormE2e : public testing::Test {
         ASSERT_NE(Lists.Window, nullptr);
     }
     void Tray(UINT MouseMessage) { PostMessageW(Main, kTrayMessage, kTrayIconId, MouseMessage); }
-    // A click on item Index as the mouse gives it (Ctrl held: added to the
-    // selection); the list takes the focus.
-    void ClickItem(HWND List, int Index, bool Control = false) {
-        RECT r = {};
-        SendWithin(List, LB_GETITEMRECT, Index, reinterpret_cast<LPARAM>(&r));
-        const LPARAM at = MAKELPARAM(r.left + 4, r.top + 3);
-        const WPARAM keys = Control ? MK_CONTROL : 0;
-        PostMessageW(List, WM_LBUTTONDOWN, MK_LBUTTON | keys, at);
-        PostMessageW(List, WM_LBUTTONUP, keys, at);
-        SendWithin(List, WM_NULL, 0, 0);
-    }
     // A double click as the mouse gives it: press, release, the second press
     // as a double click, release.
     void DoubleClickItem(HWND List, int Index) {
@@ -110,12 +99,12 @@ class MainFormE2e : public testing::Test {
         PostMessageW(List, WM_LBUTTONUP, 0, at);
         PostMessageW(List, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
         PostMessageW(List, WM_LBUTTONUP, 0, at);
-        SendWithin(List, WM_NULL, 0, 0);
+        ASSERT_TRUE(WaitForPosted(List));
     }
-    void Key(HWND Window, WORD VirtualKey) {
-        PostMessageW(Window, WM_KEYDOWN, VirtualKey, 1);
-        PostMessageW(Window, WM_KEYUP, VirtualKey, 0xC0000001);
-        SendWithin(Window, WM_NULL, 0, 0);
+    void Key(HWND List, WORD VirtualKey) {
+        PostMessageW(List, WM_KEYDOWN, VirtualKey, 1);
+        PostMessageW(List, WM_KEYUP, VirtualKey, 0xC0000001);
+        ASSERT_TRUE(WaitForPosted(List));
     }
     void Exit() {
         e2e::CloseWindow(Main);
@@ -220,7 +209,7 @@ TEST_F(MainFormE2e, ARunningEntrysMenuGreysRunAndEnterOrDoubleClickRunNothing) {
     const int addItemsOnly = MenuHeight(menu);
     ASSERT_TRUE(CloseMenu(menu));
 
-    ClickItem(Lists.AppList, 0);
+    ClickListItem(Lists.AppList, 0);
     PostMessageW(Lists.AppList, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Lists.AppList),
                  MAKELPARAM(300, 300));
     menu = OpenMenuWindow(Run.ProcessId());
@@ -230,7 +219,7 @@ TEST_F(MainFormE2e, ARunningEntrysMenuGreysRunAndEnterOrDoubleClickRunNothing) {
     PostMessageW(menu, WM_CHAR, L'e', 0);
     PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(menu); }, kWait));
-    SendWithin(Main, WM_NULL, 0, 0);
+    ASSERT_TRUE(WaitForPosted(Lists.AppList));
     EXPECT_EQ(WaitForMessageBox(L"確認", 0, Run.ProcessId()), nullptr);
 
     Key(Lists.AppList, VK_RETURN);
@@ -254,9 +243,9 @@ TEST_F(MainFormE2e, DeleteAsksEvenWithNothingSelectedAndRemovesEverySelectedEntr
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, kWait));
     EXPECT_EQ(SendWithin(Lists.AppList, LB_GETCOUNT, 0, 0), 4);
 
-    ClickItem(Lists.AppList, 0);
-    ClickItem(Lists.AppList, 2, true);
-    ClickItem(Lists.AppList, 3, true);
+    ClickListItem(Lists.AppList, 0);
+    ClickListItem(Lists.AppList, 2, true);
+    ClickListItem(Lists.AppList, 3, true);
     Key(Lists.AppList, VK_DELETE);
     box = WaitForMessageBox(L"確認", kWait, Run.ProcessId());
     ASSERT_NE(box, nullptr);
@@ -273,7 +262,7 @@ TEST_F(MainFormE2e, RunAsksWithThePathFirstAndRunsTheFileOnlyOnYes) {
     const std::wstring marker = Run.File(L"ran.txt");
     WriteBytes(script, "@echo ran>>\"%~dp0ran.txt\"\r\n");
     Start({script});
-    ClickItem(Lists.AppList, 0);
+    ClickListItem(Lists.AppList, 0);
 
     Key(Lists.AppList, VK_RETURN);
     HWND box = WaitForMessageBox(L"確認", kWait, Run.ProcessId());

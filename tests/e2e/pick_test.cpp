@@ -135,15 +135,6 @@ class PickE2e : public testing::Test {
     }
     // A click on item Index as the mouse gives it (Ctrl held: added to the
     // selection).
-    void ClickItem(HWND List, int Index, bool Control = false) {
-        RECT r = {};
-        SendWithin(List, LB_GETITEMRECT, Index, reinterpret_cast<LPARAM>(&r));
-        const LPARAM at = MAKELPARAM(r.left + 4, r.top + 3);
-        const WPARAM keys = Control ? MK_CONTROL : 0;
-        PostMessageW(List, WM_LBUTTONDOWN, MK_LBUTTON | keys, at);
-        PostMessageW(List, WM_LBUTTONUP, keys, at);
-        SendWithin(List, WM_NULL, 0, 0);
-    }
     // A drag with the mouse from one screen point to another, as the
     // messages it gives the list pressed: the list holds the mouse while
     // the button is down, so every message is its own, in its coordinates.
@@ -227,7 +218,7 @@ TEST_F(PickE2e, TheRunningListHoldsEachProgramOnceWithPelkAndIsRebuiltOnDemand) 
     EXPECT_EQ(CountOf(texts, Run.ExePath()), 1);
 
     // The title's double click rebuilds it too, and drops the selection.
-    ClickItem(Lists.Window, IndexOf(texts, HelperPath()));
+    ClickListItem(Lists.Window, IndexOf(texts, HelperPath()));
     ASSERT_TRUE(WaitUntil([&] { return SelectedCount(Lists.Window) == 1; }, kWait));
     helper.reset();
     HWND title = ChildWithText(Main, L"実行中のプログラム");
@@ -252,9 +243,9 @@ TEST_F(PickE2e, ADragFromTheRunningListRegistersEverySelectedProgram) {
     const int pelkIndex = IndexOf(texts, Run.ExePath());
     ASSERT_GE(helperIndex, 0);
     ASSERT_GE(pelkIndex, 0);
-    ClickItem(Lists.Window, helperIndex);
+    ClickListItem(Lists.Window, helperIndex);
     ASSERT_TRUE(WaitUntil([&] { return SelectedCount(Lists.Window) == 1; }, kWait));
-    ClickItem(Lists.Window, pelkIndex, true);
+    ClickListItem(Lists.Window, pelkIndex, true);
     ASSERT_TRUE(WaitUntil([&] { return SelectedCount(Lists.Window) == 2; }, kWait));
 
     // Dropped anywhere but on the registered list: refused.
@@ -268,7 +259,7 @@ TEST_F(PickE2e, ADragFromTheRunningListRegistersEverySelectedProgram) {
     GetWindowRect(Lists.AppList, &apps);
     Drag(Lists.AppList, {apps.left + 10, apps.top + 10}, {apps.right - 10, apps.bottom - 10});
     // A click posted after them shows when they have been handled.
-    ClickItem(Lists.Window, other);
+    ClickListItem(Lists.Window, other);
     ASSERT_TRUE(WaitUntil(
         [&] {
             return SelectedCount(Lists.Window) == 1 &&
@@ -277,14 +268,14 @@ TEST_F(PickE2e, ADragFromTheRunningListRegistersEverySelectedProgram) {
         kWait));
     EXPECT_EQ(SendWithin(Lists.AppList, LB_GETCOUNT, 0, 0), 0);
 
-    ClickItem(Lists.Window, helperIndex);
+    ClickListItem(Lists.Window, helperIndex);
     ASSERT_TRUE(WaitUntil(
         [&] {
             return SelectedCount(Lists.Window) == 1 &&
                    SendWithin(Lists.Window, LB_GETSEL, helperIndex, 0) > 0;
         },
         kWait));
-    ClickItem(Lists.Window, pelkIndex, true);
+    ClickListItem(Lists.Window, pelkIndex, true);
     ASSERT_TRUE(WaitUntil([&] { return SelectedCount(Lists.Window) == 2; }, kWait));
     Drag(Lists.Window, ItemCentre(Lists.Window, helperIndex), WindowCentre(Lists.AppList));
     ASSERT_TRUE(
