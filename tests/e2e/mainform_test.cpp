@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <dlgs.h>
 
 #include <string>
 #include <vector>
@@ -254,6 +255,32 @@ TEST_F(MainFormE2e, DeleteAsksEvenWithNothingSelectedAndRemovesEverySelectedEntr
         WaitUntil([&] { return SendWithin(Lists.AppList, LB_GETCOUNT, 0, 0) == 1; }, kWait));
     Exit();
     EXPECT_EQ(SavedList(Run.IniPath()), std::vector<std::wstring>{files[1]});
+}
+
+TEST_F(MainFormE2e, TheListMenusDialogRegistersTheFileChosenInIt) {
+    const std::wstring file = Run.File(L"\x65e5\x672c chosen.exe");
+    WriteBytes(file, "MZ");
+    Start({});
+    PostMessageW(Lists.AppList, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Lists.AppList),
+                 MAKELPARAM(300, 300));
+    HWND menu = OpenMenuWindow(Run.ProcessId());
+    ASSERT_NE(menu, nullptr);
+    PostMessageW(menu, WM_CHAR, L'o', 0); // "ダイアログから追加(&O)"
+    HWND dialog = WaitForWindow(L"#32770", L"スクリーンセーバーを抑止するアプリケーションを選択",
+                                kWait, Run.ProcessId());
+    ASSERT_NE(dialog, nullptr);
+    // The file-name box as the user types into it: a combo box, or an edit
+    // box in the older dialog.
+    HWND name = GetDlgItem(dialog, cmb13);
+    if (!name) name = GetDlgItem(dialog, edt1);
+    ASSERT_NE(name, nullptr);
+    SendWithin(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()));
+    PressButton(dialog, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, kWait));
+    ASSERT_TRUE(
+        WaitUntil([&] { return SendWithin(Lists.AppList, LB_GETCOUNT, 0, 0) == 1; }, kWait));
+    Exit();
+    EXPECT_EQ(SavedList(Run.IniPath()), std::vector<std::wstring>{file});
 }
 
 TEST_F(MainFormE2e, RunAsksWithThePathFirstAndRunsTheFileOnlyOnYes) {
