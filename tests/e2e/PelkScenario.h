@@ -129,9 +129,10 @@ inline TLists ListsOf(HWND Main) {
     return lists;
 }
 
-// Waits until what was posted to the list's thread before now has been
-// handled: a sent message would overtake it. The mark is a horizontal extent,
-// which a list without a horizontal scroll bar keeps but never shows.
+// Waits until what was posted to the list's thread (to any of its windows)
+// before now has been handled: a sent message would overtake it. The mark is
+// a horizontal extent, which a list without a horizontal scroll bar keeps but
+// never shows.
 inline bool WaitForPosted(HWND List) {
     const LRESULT old = SendWithin(List, LB_GETHORIZONTALEXTENT, 0, 0);
     const WPARAM mark = old == 4321 ? 4322 : 4321;

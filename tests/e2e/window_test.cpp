@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,7 @@ class WindowTest : public testing::Test {
     }
     void Tray(UINT MouseMessage) {
         PostMessageW(Main, kTrayMessage, kTrayIconId, MouseMessage);
-        // Answered once all that was posted before it has been dealt with.
-        SendWithin(Main, WM_NULL, 0, 0);
+        ASSERT_TRUE(WaitForPosted(ListsOf(Main).AppList));
     }
 
     TPelkRun Run;
@@ -70,6 +70,53 @@ TEST_F(WindowTest, TheTrayIconBringsBackAHiddenOrMinimisedForm) {
     e2e::CloseWindow(Main);
     EXPECT_EQ(Run.WaitForExit(kWait), 0u);
     EXPECT_EQ(SavedList(Run.IniPath()), std::vector<std::wstring>{FProgram});
+}
+
+// Whether the system's move loop runs in the window's thread.
+bool InMoveLoop(HWND Window) {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(Window, nullptr), &info) &&
+           (info.flags & GUI_INMOVESIZE);
+}
+
+// The mouse as the user moves it, to a point on the screen.
+void Mouse(DWORD Flags, POINT At) {
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = MulDiv(At.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    in.mi.dy = MulDiv(At.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    in.mi.dwFlags = Flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in, sizeof(INPUT));
+}
+
+// With no caption to hold, the bottom panel moves the window: press, drag,
+// release.
+TEST_F(WindowTest, DraggingTheBottomPanelMovesTheWindow) {
+    PostMessageW(Main, kTrayMessage, kTrayIconId, WM_LBUTTONDBLCLK);
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == Main; }, kWait));
+    RECT before = {};
+    GetWindowRect(Main, &before);
+    RECT client = {};
+    GetClientRect(Main, &client);
+    POINT from = {client.right - 12, client.bottom - 12};
+    ClientToScreen(Main, &from);
+    Mouse(0, from);
+    Mouse(MOUSEEVENTF_LEFTDOWN, from);
+    // Released whatever happens: the button's state is the whole system's.
+    const std::unique_ptr<POINT, void (*)(POINT*)> release(
+        &from, [](POINT* At) { Mouse(MOUSEEVENTF_LEFTUP, *At); });
+    // The loop takes its starting point when it starts: no move before that.
+    ASSERT_TRUE(WaitUntil([&] { return InMoveLoop(Main); }, kWait));
+    for (int step = 1; step <= 4; ++step)
+        Mouse(0, {from.x + 10 * step, from.y + 5 * step});
+    Mouse(MOUSEEVENTF_LEFTUP, {from.x + 40, from.y + 20});
+    ASSERT_TRUE(WaitUntil([&] { return !InMoveLoop(Main); }, kWait));
+    RECT after = {};
+    GetWindowRect(Main, &after);
+    EXPECT_EQ(after.left - before.left, 40);
+    EXPECT_EQ(after.top - before.top, 20);
+    EXPECT_EQ(after.right - after.left, before.right - before.left) << "moved, not sized";
 }
 
 // The time of the last input that the system saw, from anyone.
