@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestSupport.h"
 #include "PropsCore.h"
 #include "PropsGen.h"
 #include "app/mainLogic.h"
@@ -284,53 +285,6 @@ class TNoSystem : public TMyCheckSystem {
     void RepaintAppList() override {}
 };
 
-class TRectHolder : public TMyBoundsControl {
-  public:
-    explicit TRectHolder(std::wstring Name) : FName(std::move(Name)) {}
-    std::wstring GetName() const override { return FName; }
-    RECT GetBoundsRect() const override { return FBounds; }
-    void SetBoundsRect(const RECT& R) override { FBounds = R; }
-
-  private:
-    std::wstring FName;
-    RECT FBounds{75, 75, 580, 469};
-};
-
-class TBounds : public TMainFormBounds {
-  public:
-    TMyBoundsControl& FormBounds() override { return FForm; }
-    TMyBoundsControl& WindowPanelBounds() override { return FPanel; }
-
-  private:
-    TRectHolder FForm{kMainFormName};
-    TRectHolder FPanel{kWindowPanelName};
-};
-
-// One screen of 1920 x 1080: where the form is placed is not what this
-// property is about, and the real monitors are asked through the display.
-class TOneMonitor : public TMyMonitorSystem {
-  public:
-    TOneMonitor() : FPrevious(SetMonitorSystem(this)) {}
-    ~TOneMonitor() override { SetMonitorSystem(FPrevious); }
-    HMONITOR MonitorFromRect(const RECT&, DWORD) override { return Handle(); }
-    HMONITOR MonitorFromPoint(POINT, DWORD) override { return Handle(); }
-    BOOL MonitorInfo(HMONITOR, MONITORINFO& Info) override {
-        Info.rcMonitor = RECT{0, 0, 1920, 1080};
-        Info.rcWork = RECT{0, 0, 1920, 1040};
-        Info.dwFlags = MONITORINFOF_PRIMARY;
-        return TRUE;
-    }
-    BOOL EnumMonitors(MONITORENUMPROC Proc, LPARAM Data) override {
-        RECT monitor{0, 0, 1920, 1080};
-        Proc(Handle(), nullptr, &monitor, Data);
-        return TRUE;
-    }
-
-  private:
-    static HMONITOR Handle() { return reinterpret_cast<HMONITOR>(1); }
-    TMyMonitorSystem* FPrevious;
-};
-
 std::wstring RandomPath(TPropRandom& Random) {
     const wchar_t* const roots[] = {L"Q:\\", L"Q:\\Program Files\\",       L"",
                                     L"Q:",   L"Q:\\Users\\\x9AD9\x6A4B\\", L"\\Q\\"};
@@ -372,9 +326,10 @@ std::vector<std::wstring> RegisteredPaths(TMainFormLogic& Logic) {
 
 TPropVerdict CheckProgramSettings(const TPropInput& Input) {
     DeleteFileW(IniPath().c_str());
+    // Where the form is placed is not what this property is about.
     TOneMonitor monitor;
     TNoSystem system;
-    TBounds bounds;
+    TBoundsHolder bounds;
     const bool always = Input.Numbers.at(0) != 0;
     const int selectKey = static_cast<int>(Input.Numbers.at(1));
     std::vector<std::wstring> registered;

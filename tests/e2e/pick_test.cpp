@@ -85,23 +85,7 @@ POINT WindowCentre(HWND Window) {
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-// Real input, as the user's mouse and keyboard give it.
-void MouseTo(POINT P) {
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = MulDiv(P.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-    in.mi.dy = MulDiv(P.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInput(1, &in, sizeof(INPUT));
-}
-
-void LeftButton(bool Down) {
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = Down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-    SendInput(1, &in, sizeof(INPUT));
-}
-
+// Real input, as the user's keyboard gives it.
 void Press(WORD Key, bool Down) {
     INPUT in = {};
     in.type = INPUT_KEYBOARD;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,16 +79,6 @@ bool InMoveLoop(HWND Window) {
            (info.flags & GUI_INMOVESIZE);
 }
 
-// The mouse as the user moves it, to a point on the screen.
-void Mouse(DWORD Flags, POINT At) {
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = MulDiv(At.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-    in.mi.dy = MulDiv(At.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-    in.mi.dwFlags = Flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInput(1, &in, sizeof(INPUT));
-}
-
 // With no caption to hold, the bottom panel moves the window: press, drag,
 // release.
 TEST_F(WindowTest, DraggingTheBottomPanelMovesTheWindow) {
@@ -101,16 +90,18 @@ TEST_F(WindowTest, DraggingTheBottomPanelMovesTheWindow) {
     GetClientRect(Main, &client);
     POINT from = {client.right - 12, client.bottom - 12};
     ClientToScreen(Main, &from);
-    Mouse(0, from);
-    Mouse(MOUSEEVENTF_LEFTDOWN, from);
+    MouseTo(from);
+    LeftButton(true);
     // Released whatever happens: the button's state is the whole system's.
-    const std::unique_ptr<POINT, void (*)(POINT*)> release(
-        &from, [](POINT* At) { Mouse(MOUSEEVENTF_LEFTUP, *At); });
+    struct TRelease {
+        ~TRelease() { LeftButton(false); }
+    } release;
     // The loop takes its starting point when it starts: no move before that.
     ASSERT_TRUE(WaitUntil([&] { return InMoveLoop(Main); }, kWait));
     for (int step = 1; step <= 4; ++step)
-        Mouse(0, {from.x + 10 * step, from.y + 5 * step});
-    Mouse(MOUSEEVENTF_LEFTUP, {from.x + 40, from.y + 20});
+        MouseTo({from.x + 10 * step, from.y + 5 * step});
+    MouseTo({from.x + 40, from.y + 20});
+    LeftButton(false);
     ASSERT_TRUE(WaitUntil([&] { return !InMoveLoop(Main); }, kWait));
     RECT after = {};
     GetWindowRect(Main, &after);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "MainFormTestSupport.h"
 #include "TempDir.h"
 #include "app/AppWindow.h"
 #include "app/TrayIcon.h"
@@ -20,31 +21,6 @@
 #include "lib/myFile.h"
 
 namespace {
-
-// Every call to the notification area, with a copy of its record.
-class TTrayCalls {
-  public:
-    struct TCall {
-        DWORD Message;
-        NOTIFYICONDATAW Data;
-    };
-    TTrayCalls() : FPrevious(SetShellNotifyIconProc(&Record)) { FCurrent = this; }
-    TTrayCalls(const TTrayCalls&) = delete;
-    TTrayCalls& operator=(const TTrayCalls&) = delete;
-    ~TTrayCalls() {
-        FCurrent = nullptr;
-        SetShellNotifyIconProc(FPrevious);
-    }
-    std::vector<TCall> Calls;
-
-  private:
-    static BOOL WINAPI Record(DWORD Message, PNOTIFYICONDATAW Data) {
-        FCurrent->Calls.push_back({Message, *Data});
-        return TRUE;
-    }
-    static inline TTrayCalls* FCurrent = nullptr;
-    TShellNotifyIconProc FPrevious;
-};
 
 const std::wstring kIdleTip = L"スクリーンセーバー抑止";
 
@@ -84,7 +60,7 @@ class TrayHoldTest : public testing::Test {
 
     HRESULT FCom = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     TTempDir FDir;
-    TTrayCalls Tray;
+    TTrayRecorder Tray;
     HWND FApplication = CreateApplicationWindow(GetModuleHandleW(nullptr), L"pelk");
     TMyWStrings FParams;
     std::unique_ptr<TRev_ERIREzeVuzirIr> Form;
