@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "HelperProcess.h"
-#include "app/CheckSystem.h"
-#include "app/mainLogic.h"
+#include "model/CheckSystem.h"
+#include "model/ProgramLists.h"
 #include "lib/myWindow.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "AppTestSupport.h"
+#include "ModelTestSupport.h"
 #include "PropsCore.h"
 #include "PropsGen.h"
-#include "app/mainLogic.h"
+#include "model/ProgramLists.h"
 #include "lib/myErrors.h"
 #include "lib/myIniFile.h"
 #include "lib/myWStrings.h"

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <utility>
 
 struct TMyHandleCloser {
     void operator()(HANDLE Handle) const {
@@ -33,4 +34,17 @@ class TMyErrorModeScope {
 
   private:
     UINT FPrevious;
+};
+
+// Runs a callable when the scope ends, however it ends; for the odd clean-up
+// that has no owner type of its own. The callable must not throw.
+template <class TAction> class TMyScopeExit {
+  public:
+    explicit TMyScopeExit(TAction Action) : FAction(std::move(Action)) {}
+    TMyScopeExit(const TMyScopeExit&) = delete;
+    TMyScopeExit& operator=(const TMyScopeExit&) = delete;
+    ~TMyScopeExit() { FAction(); }
+
+  private:
+    TAction FAction;
 };

@@ -99,3 +99,12 @@ std::wstring TrimText(const std::wstring& S) {
         --last;
     return S.substr(first, last - first);
 }
+
+std::wstring CutText(const std::wstring& Text, size_t MaxLength) {
+    if (Text.size() <= MaxLength) return Text;
+    if (MaxLength == 0) return {};
+    size_t length = MaxLength - 1;
+    // Half a character would show as a box, or end the text for some readers.
+    if (length > 0 && IS_HIGH_SURROGATE(Text[length - 1])) --length;
+    return Text.substr(0, length) + L"…";
+}

@@ -33,3 +33,7 @@ std::wstring UpperCaseText(const std::wstring& S);
 bool SamePath(const std::wstring& A, const std::wstring& B);
 // S without the leading and trailing characters whose code is 32 or less.
 std::wstring TrimText(const std::wstring& S);
+
+// Text cut to at most MaxLength characters, ending in "…" when cut; never
+// between the two halves of a surrogate pair.
+std::wstring CutText(const std::wstring& Text, size_t MaxLength);

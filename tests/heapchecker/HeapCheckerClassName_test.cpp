@@ -10,7 +10,7 @@
 #include <string>
 
 #include "TestHelpers.h"
-#include "app/HeapCheckerClassName.h"
+#include "ui/HeapCheckerClassName.h"
 
 namespace shapes {
 

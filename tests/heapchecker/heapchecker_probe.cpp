@@ -26,7 +26,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/HeapChecker.h"
+#include "ui/HeapChecker.h"
 
 namespace probe {
 

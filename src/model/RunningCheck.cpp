@@ -1,0 +1,153 @@
+// The running check and the system commands that run it.
+
+#include "model/ProgramLists.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "lib/myFile.h"
+#include "lib/myString.h"
+
+namespace {
+
+// One check's view of the registered entries, handed to the enumeration.
+struct TCheckPass {
+    explicit TCheckPass(TMyCheckSystem& System) : Exes(System) {}
+
+    TMyProcessExeNames Exes;
+    // The entries by key, so that a check costs windows + processes +
+    // entries, not windows times entries.
+    std::unordered_multimap<std::wstring_view, T_FileInfo*> ByKey;
+    std::exception_ptr Error;
+};
+
+BOOL CALLBACK CheckWindow(HWND Window, LPARAM Param) {
+    auto& pass = *reinterpret_cast<TCheckPass*>(Param);
+    try {
+        bool first = false;
+        const TMyProcessExe& exe = pass.Exes.Of(Window, &first);
+        // Later windows of a process give the same path: it has been matched.
+        // An unreadable path is empty, and so matches an entry with an empty path.
+        if (first) {
+            const auto [from, to] = pass.ByKey.equal_range(exe.Key);
+            for (auto it = from; it != to; ++it)
+                it->second->Running = true;
+        }
+    } catch (...) {
+        // Nothing may unwind through the system's enumeration: carried past it.
+        pass.Error = std::current_exception();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Enables the timer again however the check ends: a check that failed once
+// must not stop all later ones.
+class TTimerPause {
+  public:
+    explicit TTimerPause(TMyCheckSystem& System) : FSystem(System) {
+        FSystem.SetTimerEnabled(false);
+    }
+    TTimerPause(const TTimerPause&) = delete;
+    TTimerPause& operator=(const TTimerPause&) = delete;
+    ~TTimerPause() {
+        try {
+            FSystem.SetTimerEnabled(true);
+        } catch (...) {
+        }
+    }
+
+  private:
+    TMyCheckSystem& FSystem;
+};
+
+} // namespace
+
+void TMainFormLogic::Timer1Timer() {
+    // A slow check must not have timer events pile up behind it.
+    TTimerPause pause(FSystem);
+
+    std::vector<T_FileInfo*> entries;
+    const int count = FAppList.Count();
+    entries.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        if (T_FileInfo* entry = FAppList.Info(i)) entries.push_back(entry);
+    for (T_FileInfo* entry : entries) {
+        entry->Running = false;
+        // The path as registered: the upper-cased key misses a file in a
+        // case-sensitive folder, and costs a folder scan on some file systems.
+        entry->Exists = IsFile(entry->Path);
+    }
+    if (!entries.empty()) {
+        // Each process is read once in this check and in no other: ids are reused.
+        TCheckPass pass(FSystem);
+        pass.ByKey.reserve(entries.size());
+        for (T_FileInfo* entry : entries)
+            pass.ByKey.emplace(entry->Key, entry);
+        FSystem.EnumTopLevelWindows(&CheckWindow, reinterpret_cast<LPARAM>(&pass));
+        if (pass.Error) std::rethrow_exception(pass.Error);
+    }
+
+    const bool any = std::any_of(entries.begin(), entries.end(),
+                                 [](const T_FileInfo* Entry) { return Entry->Running; });
+    if (any || actOption_Always.Checked) {
+        // https://learn.microsoft.com/windows/win32/api/winbase/nf-winbase-setthreadexecutionstate
+        // The display's idle timer once, the input idle time by a zero move
+        // (what the screen saver waits on), and the system until told otherwise.
+        FSystem.SetExecutionState(ES_DISPLAY_REQUIRED);
+        FSystem.MouseEvent(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+        FSystem.SetExecutionState(ES_CONTINUOUS | ES_SYSTEM_REQUIRED);
+    } else {
+        FSystem.SetExecutionState(ES_CONTINUOUS);
+    }
+    // Bold for running, struck out for missing.
+    FSystem.RepaintAppList();
+    HoldStateChanged();
+}
+
+void TMainFormLogic::actOption_AlwaysExecute() {
+    HoldStateChanged();
+}
+
+TMyHoldState TMainFormLogic::HoldState() {
+    std::vector<std::wstring> running;
+    for (int i = 0; i < FAppList.Count(); ++i)
+        if (const T_FileInfo* entry = FAppList.Info(i); entry && entry->Running)
+            running.push_back(entry->FileName);
+    TMyHoldState state;
+    state.Holding = !running.empty() || actOption_Always.Checked;
+    state.Reason = HoldReason(running, actOption_Always.Checked);
+    return state;
+}
+
+void TMainFormLogic::HoldStateChanged() {
+    // The request closed at shutdown stays closed, whatever message comes late.
+    if (FShutDown) return;
+    const TMyHoldState state = HoldState();
+    // The power report names pelk besides its process's path.
+    FPowerRequest.Update(state.Holding, L"pelk: " + state.Reason);
+    if (OnHoldState) OnHoldState(state);
+}
+
+std::wstring HoldReason(const std::vector<std::wstring>& RunningNames, bool Always) {
+    if (RunningNames.empty()) return Always ? L"常に抑止" : L"";
+    std::wstring reason;
+    for (size_t i = 0; i < RunningNames.size() && i < kHoldReasonNames; ++i) {
+        if (i > 0) reason += L", ";
+        reason += RunningNames[i];
+    }
+    if (RunningNames.size() > kHoldReasonNames) reason += L", …";
+    return CutText(reason, kHoldReasonMaxLength);
+}
+
+bool TMainFormLogic::WMSysCommand(WPARAM Command) {
+    // The screen saver and the monitor's power-off never start through our
+    // window, whatever the check finds.
+    if (Command != SC_MONITORPOWER && Command != SC_SCREENSAVE) return false;
+    Timer1Timer();
+    return true;
+}

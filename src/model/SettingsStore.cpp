@@ -1,0 +1,89 @@
+// The program's settings in pelk.ini: the options, the placement of the main
+// form and of the running programs' panel, and the registered files.
+
+#include "model/ProgramLists.h"
+
+#include "lib/myErrors.h"
+#include "lib/myIniFile.h"
+#include "lib/myString.h"
+
+namespace {
+
+constexpr wchar_t kOptionSection[] = L"Option";
+constexpr wchar_t kSelectKeyKey[] = L"SelectKey";
+constexpr wchar_t kAlwaysKey[] = L"Always";
+constexpr wchar_t kAppListSection[] = L"AppList";
+
+// A hand-edited or damaged value beyond 32 bits costs that one value its
+// default, not the start of the program and the registered list with it.
+// Booleans and rectangles are read through here as well.
+class TMySettingsFile : public TMyIniFile {
+  public:
+    explicit TMySettingsFile(const std::wstring& FileName) : TMyIniFile(FileName, tkAuto) {}
+
+    int ReadInteger(const std::wstring& Section, const std::wstring& Key, int Default) override {
+        try {
+            return TMyIniFile::ReadInteger(Section, Key, Default);
+        } catch (const ERangeError&) {
+            return Default;
+        }
+    }
+};
+
+// A path that would read as a section header ("[Tools]\app.exe", registered
+// as written) would take itself and every entry after it out of the list: it
+// is saved in double quotes, which no file name holds. So is a path that
+// itself begins with one, so that its own quotes come back.
+std::wstring AppListLine(const std::wstring& Path) {
+    if (IsSectionHeader(Path) || Path.starts_with(L'"')) return L'"' + Path + L'"';
+    return Path;
+}
+
+// The path of a trimmed line: the text inside the quotes of a quoted one.
+std::wstring AppListPath(const std::wstring& Line) {
+    if (Line.size() >= 2 && Line.front() == L'"' && Line.back() == L'"')
+        return Line.substr(1, Line.size() - 2);
+    return Line;
+}
+
+} // namespace
+
+void TMainFormLogic::LoadSettings() {
+    TMySettingsFile ini(FSettingsFile);
+    FSelectKey = ini.ReadInteger(kOptionSection, kSelectKeyKey, 0);
+    actOption_Always.Checked = ini.ReadBool(kOptionSection, kAlwaysKey, actOption_Always.Checked);
+    try {
+        ini.RestoreFormBounds(FBounds.FormBounds());
+    } catch (const ERangeError&) {
+        // Saved edges so far apart that the size does not fit 32 bits:
+        // the form stays where it is.
+    }
+    TMyBoundsControl& panel = FBounds.WindowPanelBounds();
+    RECT bounds;
+    ini.ReadControlBounds(panel, bounds);
+    panel.SetBoundsRect(bounds);
+
+    TMyWStrings lines;
+    ini.ReadSectionLines(kAppListSection, lines);
+    for (int i = 0; i < lines.Count(); ++i) {
+        const std::wstring line = TrimText(lines.Get(i));
+        if (!line.empty()) AddFileWithMessage(AppListPath(line));
+    }
+}
+
+void TMainFormLogic::SaveSettings() {
+    TMyIniFile ini(FSettingsFile, tkAuto);
+    ini.WriteBool(kOptionSection, kAlwaysKey, actOption_Always.Checked);
+    ini.WriteInteger(kOptionSection, kSelectKeyKey, FSelectKey);
+    // The paths in the letter case they were registered in; the items
+    // themselves keep their keys.
+    TMyWStrings paths;
+    for (int i = 0; i < FAppList.Count(); ++i) {
+        const T_FileInfo* entry = FAppList.Info(i);
+        paths.Add(AppListLine(entry ? entry->Path : FAppList.Get(i)));
+    }
+    ini.WriteControlBounds(FBounds.FormBounds());
+    ini.WriteControlBounds(FBounds.WindowPanelBounds());
+    ini.WriteSectionLines(kAppListSection, paths);
+    // The file is written when ini goes.
+}

@@ -1,0 +1,186 @@
+// The main form's two lists: how their items are drawn, the information
+// panel for the current item, their menus, keys and the drag between them,
+// and the file commands on the registered files.
+
+#include "ui/main.h"
+
+#include <string>
+
+#include "lib/myFile.h"
+#include "lib/myMessageBox.h"
+
+namespace {
+
+constexpr UINT kItemTextFlags = DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER; // 0x824
+constexpr wchar_t kConfirmCaption[] = L"確認";
+
+// Fills the item's rectangle and gives back where its text goes. A selected
+// item of a list without the focus is drawn in the button colours, so that
+// only the list the keys go to shows the highlight.
+RECT PrepareItem(TMyCustomListBox& Control, RECT Rect, UINT State) {
+    TMyCanvas& canvas = Control.Canvas();
+    if ((State & ODS_SELECTED) && GetFocus() != Control.Handle()) {
+        canvas.Brush.Color = clBtnFace;
+        canvas.Font.Color = clBtnText;
+    }
+    canvas.FillRect(Rect);
+    Rect.left += Control.Scale(2);
+    return Rect;
+}
+
+} // namespace
+
+T_FileInfo* TRev_ERIREzeVuzirIr::EntryOf(TMyCustomListBox& List, int Index) {
+    if (!FLogic) return nullptr;
+    TMyFileInfoList& list = &List == &lstWindow ? FLogic->WindowList() : FLogic->AppList();
+    return list.Info(Index);
+}
+
+void TRev_ERIREzeVuzirIr::lstAppListDrawItem(TMyCustomListBox& Control, int Index, RECT Rect,
+                                             UINT State) {
+    RECT text = PrepareItem(Control, Rect, State);
+    const T_FileInfo* entry = EntryOf(Control, Index);
+    if (!entry) return;
+    // The style lasts for this item only: the canvas is made for each one.
+    TMyCanvas& canvas = Control.Canvas();
+    if (!entry->Exists) canvas.Font.Style |= fsStrikeOut;
+    if (entry->Running) canvas.Font.Style |= fsBold;
+    canvas.DrawString(entry->Path.c_str(), -1, text, kItemTextFlags);
+}
+
+void TRev_ERIREzeVuzirIr::lstWindowDrawItem(TMyCustomListBox& Control, int Index, RECT Rect,
+                                            UINT State) {
+    RECT text = PrepareItem(Control, Rect, State);
+    if (const T_FileInfo* entry = EntryOf(Control, Index))
+        Control.Canvas().DrawString(entry->FileName.c_str(), -1, text, kItemTextFlags);
+}
+
+void TRev_ERIREzeVuzirIr::ShowFileInfo(const std::wstring& Path) {
+    TMyFileVersionInfo info;
+    ReadFileVersionInfo(Path, info);
+    lblFileVersion.SetCaption(info.FileVersion);
+    lblCompany.SetCaption(info.CompanyName);
+    lblProductName.SetCaption(info.ProductName);
+    lblDescription.SetCaption(info.FileDescription);
+}
+
+void TRev_ERIREzeVuzirIr::ClearFileInfo() {
+    for (TMyLabel* label :
+         {&lblFileName, &lblFileVersion, &lblCompany, &lblProductName, &lblDescription})
+        label->SetCaption(L"");
+}
+
+void TRev_ERIREzeVuzirIr::lstAppListClick(TMyControl& Sender) {
+    auto* list = dynamic_cast<TMyCustomListBox*>(&Sender);
+    if (!list || list->GetCount() <= 0) return;
+    // An empty caret (a list whose items were just replaced) has no entry.
+    T_FileInfo* entry = EntryOf(*list, list->ItemIndex());
+    if (!entry) return;
+    // Gone since the last check: struck out from now on.
+    if (!IsFile(entry->Path) && entry->Exists) {
+        entry->Exists = false;
+        list->Invalidate();
+    }
+    lblFileName.SetCaption(entry->FileName + L" | " + entry->Folder);
+    ShowFileInfo(entry->Path);
+}
+
+void TRev_ERIREzeVuzirIr::lstAppListExit(TMyControl& Sender) {
+    // Its selection changes to the colours of a list without the focus.
+    if (dynamic_cast<TMyCustomListBox*>(&Sender)) Sender.Invalidate();
+}
+
+void TRev_ERIREzeVuzirIr::lstAppListKeyDown(TMyControl&, WORD& Key, TShiftState) {
+    if (Key != VK_RETURN) return;
+    Key = 0;
+    actFile_ExecuteExecute();
+}
+
+void TRev_ERIREzeVuzirIr::lstWindowKeyDown(TMyControl&, WORD& Key, TShiftState) {
+    if (Key != VK_RETURN) return;
+    Key = 0;
+    actWindow_AddExecute();
+}
+
+void TRev_ERIREzeVuzirIr::lstAppListDragOver(TMyControl&, TMyControl& Source, int, int,
+                                             bool& Accept) {
+    Accept = &Source == &lstWindow;
+}
+
+void TRev_ERIREzeVuzirIr::lstAppListDragDrop(TMyControl& Sender, TMyControl& Source, int, int) {
+    if (&Sender == &lstAppList && &Source == &lstWindow) actWindow_AddExecute();
+}
+
+void TRev_ERIREzeVuzirIr::mnuAppListPopup() {
+    const bool selected = lstAppList.SelCount() > 0;
+    actList_Del.SetVisible(selected);
+    mniPList_DelLine.SetVisible(actList_Del.Visible());
+    actFile_Property.SetVisible(selected);
+    mniPList_PropertyLine.SetVisible(actFile_Property.Visible());
+    actFile_Explore.SetVisible(actFile_Property.Visible());
+    actFile_Execute.SetVisible(actFile_Property.Visible());
+    if (actFile_Execute.Visible()) {
+        const T_FileInfo* entry = EntryOf(lstAppList, lstAppList.ItemIndex());
+        actFile_Execute.SetEnabled(entry && !entry->Running);
+    }
+    mniPList_AddLine.SetVisible(actFile_Explore.Visible());
+    // The file commands act on the list that has the focus.
+    lstAppList.SetFocus();
+    if (lstAppList.ItemIndex() >= 0) lstAppListClick(lstAppList);
+}
+
+void TRev_ERIREzeVuzirIr::mnuWindowPopup() {
+    const bool selected = lstWindow.SelCount() > 0;
+    actWindow_Add.SetVisible(selected);
+    actFile_Property.SetVisible(selected);
+    mniPWindow_LineProperty.SetVisible(actFile_Property.Visible());
+    actFile_Explore.SetVisible(actFile_Property.Visible());
+    mniPWIndow_LineReflesh.SetVisible(actFile_Property.Visible());
+    lstWindow.SetFocus();
+    if (lstWindow.ItemIndex() >= 0) lstAppListClick(lstWindow);
+}
+
+void TRev_ERIREzeVuzirIr::actList_DelExecute() {
+    if (MyConfirm(L"選択ファイルをリストから削除しますか", kConfirmCaption) != IDYES) return;
+    // From the end, so that the indices still to come stay where they are.
+    for (int i = lstAppList.GetCount() - 1; i >= 0; --i) {
+        if (!lstAppList.Selected(i)) continue;
+        FLogic->AppList().Delete(i);
+        ClearFileInfo();
+    }
+}
+
+void TRev_ERIREzeVuzirIr::actFile_ExecuteExecute() {
+    if (!lstAppList.Focused() || lstAppList.SelCount() <= 0) return;
+    const T_FileInfo* entry = EntryOf(lstAppList, lstAppList.ItemIndex());
+    // A running program is not started a second time.
+    if (!entry || entry->Running) return;
+    const std::wstring path = entry->Path;
+    if (MyConfirm(path + L"\r選択ファイルを実行しますか", kConfirmCaption) != IDYES) return;
+    ShellOpenFile(path);
+}
+
+void TRev_ERIREzeVuzirIr::actFile_PropertyExecute(TMyAction& Sender) {
+    TMyCustomListBox* list = lstWindow.Focused()    ? &lstWindow
+                             : lstAppList.Focused() ? static_cast<TMyCustomListBox*>(&lstAppList)
+                                                    : nullptr;
+    if (!list) return;
+    const T_FileInfo* entry = EntryOf(*list, list->ItemIndex());
+    if (!entry) return;
+    const std::wstring path = entry->Path;
+    if (&Sender == &actFile_Property)
+        ShowFileProperties(path);
+    else if (&Sender == &actFile_Explore)
+        ExploreFileFolder(path);
+}
+
+void TRev_ERIREzeVuzirIr::actList_AddOpenExecute() {
+    if (dlgOpenFile.Execute()) FLogic->AddFiles(dlgOpenFile.Files());
+}
+
+void TRev_ERIREzeVuzirIr::actOption_AlwaysExecute() {
+    // The action has checked itself; the next check reads it, the tray
+    // icon and its tip show it at once.
+    FLogic->actOption_Always.Checked = actOption_Always.Checked();
+    FLogic->actOption_AlwaysExecute();
+}

@@ -1,0 +1,149 @@
+#include "ui/winadd.h"
+
+#include "model/pelkNames.h"
+
+#include "lib/myWindow.h"
+
+namespace {
+
+TApp_ROREDedEvazeAddFromWindow* FCurrent = nullptr;
+TMessageBeepProc FMessageBeep = &MessageBeep;
+
+} // namespace
+
+int SelectKeyToVKey(int Index) {
+    switch (Index) {
+    case 1:
+        return VK_SPACE;
+    case 2:
+        return VK_F12;
+    case 3:
+        return VK_RBUTTON;
+    default:
+        return VK_SHIFT;
+    }
+}
+
+TApp_ROREDedEvazeAddFromWindow* AddFromWindowForm() {
+    return FCurrent;
+}
+
+TMessageBeepProc SetMessageBeepProc(TMessageBeepProc Proc) {
+    TMessageBeepProc previous = FMessageBeep;
+    FMessageBeep = Proc ? Proc : &MessageBeep;
+    return previous;
+}
+
+TApp_ROREDedEvazeAddFromWindow::~TApp_ROREDedEvazeAddFromWindow() {
+    if (FCurrent == this) FCurrent = nullptr;
+    DestroyHandle();
+}
+
+bool TApp_ROREDedEvazeAddFromWindow::Create(TMyForm& Owner, const TPickPlacement& Placement) {
+    FPlacement = Placement;
+    if (!CreateForm(
+            {.ClassName = kPickFormClassName,
+             .Name = L"App_ROREDedEvazeAddFromWindow",
+             .Caption = L"マウス下のフォームから追加",
+             .Owner = &Owner,
+             .BorderStyle = bsSingle,
+             .BorderIcons = biSystemMenu,
+             .ClientWidth = 271,
+             .ClientHeight = 199,
+             .MinWidth = 180,
+             .MinHeight = 180,
+             .Color = clBtnFace,
+             .Font = {.Name = L"ＭＳ Ｐゴシック", .Height = -12, .Charset = SHIFTJIS_CHARSET},
+             .OnCreate = MyEvent(this, &TApp_ROREDedEvazeAddFromWindow::FormCreate)}))
+        return false;
+    FCurrent = this;
+    ActionList1.Create(*this);
+    actFile_Get.Create(
+        ActionList1,
+        {.Name = L"actFile_Get",
+         .Category = L"ファイル",
+         .Caption = L"追加",
+         .OnExecute = MyEvent(this, &TApp_ROREDedEvazeAddFromWindow::actFile_GetExecute)});
+    actFile_Cancel.Create(
+        ActionList1,
+        {.Name = L"actFile_Cancel",
+         .Category = L"ファイル",
+         .Caption = L"キャンセル",
+         .OnExecute = MyEvent(this, &TApp_ROREDedEvazeAddFromWindow::actFile_CancelExecute)});
+    edtMemo.Create(
+        {.Name = L"edtMemo",
+         .Parent = this,
+         .Anchors = akLeft | akTop | akRight | akBottom,
+         .Bounds = {8, 8, 201, 53},
+         .Text = L"追加したいプログラムの上にマウスカーソルをもっていき[選択キー]を押してください",
+         .ReadOnly = true,
+         .WordWrap = true,
+         .VertScrollBar = true,
+         .Border = false,
+         .TabStop = false,
+         .WantReturns = false,
+         .ParentColor = true});
+    rdoSelectKey.Create(
+        {.Name = L"rdoSelectKey",
+         .Parent = this,
+         .Anchors = akLeft | akTop | akRight,
+         .Bounds = {8, 64, 201, 97},
+         .Caption = L"選択キー",
+         .Items = {L"シフトキー", L"スペースキー", L"F12", L"右クリック"},
+         .ItemIndex = 0,
+         .OnClick = MyEvent(this, &TApp_ROREDedEvazeAddFromWindow::rdoSelectKeyClick)});
+    btnCancel.Create({.Name = L"btnCancel",
+                      .Parent = this,
+                      .Anchors = akTop,
+                      .Bounds = {71, 173, 75, 21},
+                      .Action = &actFile_Cancel,
+                      .Default = true,
+                      .Cancel = true,
+                      .ModalResult = mrCancel});
+    Timer1.Create(*this, {.Interval = 30,
+                          .Enabled = true,
+                          .OnTimer = MyEvent(this, &TApp_ROREDedEvazeAddFromWindow::Timer1Timer)});
+    DoCreate();
+    return true;
+}
+
+void TApp_ROREDedEvazeAddFromWindow::FormCreate(TMyControl&) {
+    const RECT memo = edtMemo.GetBoundsRect();
+    edtMemo.SetBounds(memo.left, memo.top, ClientWidth() - Scale(16), memo.bottom - memo.top);
+    const RECT group = rdoSelectKey.GetBoundsRect();
+    rdoSelectKey.SetBounds(group.left, group.top, edtMemo.Width(), group.bottom - group.top);
+    rdoSelectKeyClick(rdoSelectKey);
+    const RECT button = btnCancel.GetBoundsRect();
+    btnCancel.SetBounds((ClientWidth() - btnCancel.Width()) / 2, button.top, btnCancel.Width(),
+                        btnCancel.Height());
+    // Centred across the main window, level with the registered list.
+    const RECT main = FPlacement.MainWindow;
+    const int left = main.left + ((main.right - main.left) - Width()) / 2;
+    SetBounds(left, FPlacement.AppListTop, Width(), Height());
+}
+
+void TApp_ROREDedEvazeAddFromWindow::SetSelectKey(int Index) {
+    rdoSelectKey.SetItemIndex(Index);
+    rdoSelectKeyClick(rdoSelectKey);
+}
+
+void TApp_ROREDedEvazeAddFromWindow::rdoSelectKeyClick(TMyControl&) {
+    FSelectVKey = SelectKeyToVKey(rdoSelectKey.ItemIndex());
+}
+
+void TApp_ROREDedEvazeAddFromWindow::Timer1Timer(TMyTimer&) {
+    // Asked of the keyboard itself: the focus may be anywhere, the pointer
+    // over the program to be picked.
+    if (!IsKeyDown(FSelectVKey)) return;
+    Timer1.SetEnabled(false);
+    actFile_GetExecute(actFile_Get);
+}
+
+void TApp_ROREDedEvazeAddFromWindow::actFile_GetExecute(TMyAction&) {
+    FMessageBeep(0);
+    ModalResult = mrYes;
+}
+
+void TApp_ROREDedEvazeAddFromWindow::actFile_CancelExecute(TMyAction&) {
+    ModalResult = mrCancel;
+}

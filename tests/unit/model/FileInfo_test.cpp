@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "model/FileInfo.h"
+#include "TestHelpers.h"
+
+namespace {
+
+std::wstring Upper(std::wstring Text) {
+    CharUpperBuffW(Text.data(), static_cast<DWORD>(Text.size()));
+    return Text;
+}
+
+TEST(FileInfo, CreateFromPathTrimsAndTakesThePathApart) {
+    TTempDir dir;
+    const std::wstring file = dir.File(L"App.exe");
+    WriteBytes(file, "MZ");
+    const std::wstring folder = dir.File(L"Sub");
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    struct TCase {
+        std::wstring Text;
+        std::wstring Path;
+        std::wstring Key;
+        std::wstring FileName;
+        std::wstring Folder;
+        bool Exists;
+    };
+    const std::vector<TCase> cases = {
+        {L" \t" + file + L"\r\n ", file, Upper(file), L"App.exe", dir.Path(), true},
+        {L"C:\\Tools\\App.exe", L"C:\\Tools\\App.exe", L"C:\\TOOLS\\APP.EXE", L"App.exe",
+         L"C:\\Tools", false},
+        {L"C:App.exe", L"C:App.exe", L"C:APP.EXE", L"App.exe", L"C:", false},
+        {L"tools/sub/app.exe", L"tools/sub/app.exe", L"TOOLS/SUB/APP.EXE", L"app.exe", L"tools/sub",
+         false},
+        // The system's Unicode upper-casing, one character for one.
+        {L"c:\\\u00e4\u00df\\\u03c9.exe", L"c:\\\u00e4\u00df\\\u03c9.exe",
+         L"C:\\\u00c4\u00df\\\u03a9.EXE", L"\u03c9.exe", L"c:\\\u00e4\u00df", false},
+        {L"   ", L"", L"", L"", L"", false},
+        // A folder is no file.
+        {folder, folder, Upper(folder), L"Sub", dir.Path(), false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(Narrow(c.Text));
+        auto info = T_FileInfo::CreateFromPath(c.Text);
+        EXPECT_EQ(info->Path, c.Path);
+        EXPECT_EQ(info->Key, c.Key);
+        EXPECT_EQ(info->FileName, c.FileName);
+        EXPECT_EQ(info->Folder, c.Folder);
+        EXPECT_EQ(info->Exists, c.Exists);
+        EXPECT_FALSE(info->Running);
+    }
+}
+
+TEST(FileInfo, CreateFromWindowTakesTheProgramOfTheWindowsProcess) {
+    HWND own = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                               nullptr);
+    ASSERT_TRUE(own);
+    auto info = T_FileInfo::CreateFromWindow(own);
+    DestroyWindow(own);
+    const std::wstring exe = OwnExePath();
+    EXPECT_EQ(CompareStringOrdinal(info->Path.c_str(), -1, exe.c_str(), -1, TRUE), CSTR_EQUAL);
+    EXPECT_EQ(info->Key, Upper(info->Path));
+    EXPECT_TRUE(info->Exists);
+    EXPECT_TRUE(info->Running);
+
+    // A window that is no more: nothing can be read, and the entry says so
+    // by an empty path, though it still counts as existing and running.
+    auto gone = T_FileInfo::CreateFromWindow(own);
+    EXPECT_EQ(gone->Path, L"");
+    EXPECT_EQ(gone->Key, L"");
+    EXPECT_TRUE(gone->Exists);
+    EXPECT_TRUE(gone->Running);
+}
+
+// Counts its own destruction, to see who frees entries.
+int FreedEntries = 0;
+class TCountedInfo : public T_FileInfo {
+  public:
+    ~TCountedInfo() override { ++FreedEntries; }
+};
+
+class FileInfoListOwnership : public testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override { FreedEntries = 0; }
+    // A list over the caller's backing (a list box's items later), or over its own.
+    std::unique_ptr<TMyFileInfoList> MakeList() {
+        return std::make_unique<TMyFileInfoList>(GetParam() ? &FBacking : nullptr);
+    }
+    TMyStringList FBacking;
+};
+
+TEST_P(FileInfoListOwnership, FreesEntriesItDeletesClearsOrOutlives) {
+    auto list = MakeList();
+    for (const wchar_t* key : {L"A", L"B", L"C", L"D"})
+        list->AddObject(key, new TCountedInfo);
+    list->AddObject(L"NO ENTRY", nullptr);
+    ASSERT_EQ(list->Count(), 5);
+    EXPECT_NE(list->Info(0), nullptr);
+    EXPECT_EQ(list->Info(4), nullptr);
+    EXPECT_EQ(list->Info(5), nullptr);
+
+    list->Delete(1);
+    EXPECT_EQ(FreedEntries, 1);
+    EXPECT_EQ(list->Get(1), L"C");
+    list->Clear();
+    EXPECT_EQ(FreedEntries, 4);
+
+    list->AddObject(L"E", new TCountedInfo);
+    list->AddObject(L"F", new TCountedInfo);
+    list.reset();
+    EXPECT_EQ(FreedEntries, 6);
+    EXPECT_EQ(FBacking.Count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backing, FileInfoListOwnership, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& Info) {
+                             return Info.param ? std::string("CallersList")
+                                               : std::string("OwnList");
+                         });
+
+} // namespace

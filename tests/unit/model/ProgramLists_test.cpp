@@ -1,0 +1,259 @@
+// The add operations: what enters the registered list, and what the user is told.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ModelTestSupport.h"
+#include "Recorders.h"
+#include "lib/myErrors.h"
+#include "TestHelpers.h"
+
+namespace {
+
+constexpr wchar_t kFolderRefused[] = L"フォルダは登録できません";
+constexpr wchar_t kAlreadyRegistered[] = L"リストに登録済みです";
+
+std::wstring Upper(std::wstring Text) {
+    CharUpperBuffW(Text.data(), static_cast<DWORD>(Text.size()));
+    return Text;
+}
+
+std::wstring Lower(std::wstring Text) {
+    CharLowerBuffW(Text.data(), static_cast<DWORD>(Text.size()));
+    return Text;
+}
+
+// A folder with a program, a subfolder and shortcuts to both.
+class AddTest : public testing::Test, public TLogicFixture {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(SUCCEEDED(Com));
+        WriteBytes(FProgram, "MZ");
+        ASSERT_TRUE(CreateDirectoryW(FFolder.c_str(), nullptr));
+        ASSERT_TRUE(MakeLink(FLinkToProgram, FProgram));
+        ASSERT_TRUE(MakeLink(FLinkToFolder, FFolder));
+    }
+    std::vector<std::wstring> Texts(TMessageBoxRecorder& Boxes) {
+        std::vector<std::wstring> texts;
+        for (const auto& box : Boxes.Boxes)
+            texts.push_back(box.Text);
+        return texts;
+    }
+
+    std::wstring FProgram = Dir.File(L"Tools App.exe");
+    std::wstring FMissing = Dir.File(L"Gone.exe");
+    std::wstring FFolder = Dir.File(L"Folder");
+    std::wstring FLinkToProgram = Dir.File(L"to program.lnk");
+    std::wstring FLinkToFolder = Dir.File(L"to folder.LNK");
+};
+
+TEST_F(AddTest, AddFileRegistersFilesAndRefusesFoldersAndDuplicates) {
+    struct TStep {
+        const char* What;
+        std::wstring Text;
+        int Result;
+    };
+    const std::vector<TStep> steps = {
+        {"a program", FProgram, 0},
+        {"the same in another letter case", Lower(FProgram), kAddDuplicate},
+        {"the same with blanks around it", L"  " + Upper(FProgram) + L"\t ", kAddDuplicate},
+        {"a shortcut to it", FLinkToProgram, kAddDuplicate},
+        {"a folder", FFolder, kAddFolder},
+        {"a shortcut to a folder", FLinkToFolder, kAddFolder},
+        {"a file that does not exist", L" " + FMissing + L" ", 1},
+        {"an empty text", L"", 2},
+        {"a second empty text", L"  ", kAddDuplicate},
+    };
+    for (const TStep& s : steps) {
+        SCOPED_TRACE(s.What);
+        EXPECT_EQ(Logic->AddFile(s.Text), s.Result);
+    }
+    EXPECT_EQ(Paths(), (std::vector<std::wstring>{FProgram, FMissing, L""}));
+    TMyFileInfoList& list = Logic->AppList();
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.Get(0), Upper(FProgram));
+    EXPECT_EQ(list.Get(1), Upper(FMissing));
+    EXPECT_TRUE(list.Info(0)->Exists);
+    EXPECT_FALSE(list.Info(1)->Exists);
+    EXPECT_FALSE(list.Info(2)->Exists);
+}
+
+TEST_F(AddTest, AShortcutRegistersTheProgramItPointsTo) {
+    EXPECT_EQ(Logic->AddFile(FLinkToProgram), 0);
+    EXPECT_EQ(Paths(), std::vector<std::wstring>{FProgram});
+    EXPECT_EQ(Logic->AddFile(FProgram), kAddDuplicate);
+}
+
+TEST_F(AddTest, ANewEntryRunsWhenTheRunningListHasItsProgram) {
+    auto running = T_FileInfo::CreateFromPath(Lower(FProgram));
+    running->Running = true;
+    // Item texts of the running list are keys; compared ignoring case all the same.
+    Logic->WindowList().AddObject(Lower(FProgram), running.release());
+    EXPECT_EQ(Logic->AddFile(FProgram), 0);
+    EXPECT_EQ(Logic->AddFile(FMissing), 1);
+    EXPECT_TRUE(Logic->AppList().Info(0)->Running);
+    EXPECT_FALSE(Logic->AppList().Info(1)->Running);
+}
+
+// Letter case is all that two names of one file may differ in: names that a
+// linguistic comparison takes for one are different files, registered and
+// found running each on its own.
+TEST_F(AddTest, NamesThatDifferInMoreThanLetterCaseAreDifferentFiles) {
+    struct TPair {
+        std::wstring Running;
+        std::wstring Other;
+    };
+    const std::vector<TPair> pairs = {
+        {Dir.File(L"Stra\x00df"
+                  L"e.exe"),
+         Dir.File(L"Strasse.exe")},
+        {Dir.File(L"\x00e4.exe"), Dir.File(L"a\x0308.exe")},
+        {Dir.File(L"App.exe"), Dir.File(L"Ap\x00adp.exe")},
+    };
+    TMyWStrings texts;
+    TMyWStrings again;
+    std::vector<std::wstring> expected;
+    for (const TPair& p : pairs) {
+        for (const std::wstring& path : {p.Running, p.Other}) {
+            WriteBytes(path, "MZ");
+            ASSERT_EQ(ReadBytes(path), "MZ") << "this file system cannot name the file";
+            texts.Add(path);
+            again.Add(Upper(path));
+            expected.push_back(path);
+        }
+        Logic->WindowList().AddObject(Upper(p.Running),
+                                      T_FileInfo::CreateFromPath(p.Running).release());
+    }
+    Logic->Tag = 1;
+    TMessageBoxRecorder boxes;
+    Logic->AddFiles(texts);
+    EXPECT_TRUE(boxes.Boxes.empty());
+    EXPECT_EQ(Paths(), expected);
+    for (int i = 0; i < Logic->AppList().Count(); ++i)
+        EXPECT_EQ(Logic->AppList().Info(i)->Running, i % 2 == 0) << Narrow(expected[i]);
+
+    // Each in another letter case is the file itself.
+    Logic->AddFiles(again);
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes[0].Text, again.GetText() + kAlreadyRegistered);
+    EXPECT_EQ(Paths(), expected);
+}
+
+TEST_F(AddTest, AddFileWithMessageQuotesTheTextAsPassedWhileTagIsSet) {
+    Logic->AddFile(FProgram);
+    struct TCase {
+        const char* What;
+        int Tag;
+        std::wstring Text;
+        std::vector<std::wstring> Messages;
+    };
+    const std::wstring blanked = L"  " + Lower(FProgram) + L" ";
+    const std::wstring folderLink = L" " + FLinkToFolder;
+    const std::vector<TCase> cases = {
+        {"duplicate", 1, blanked, {blanked + L"\r" + kAlreadyRegistered}},
+        {"folder", 1, FFolder, {FFolder + L"\r" + kFolderRefused}},
+        {"shortcut to a folder", 1, folderLink, {folderLink + L"\r" + kFolderRefused}},
+        {"duplicate while creating", 0, blanked, {}},
+        {"folder while creating", 0, FFolder, {}},
+        {"accepted", 1, FMissing, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TMessageBoxRecorder boxes;
+        Logic->Tag = c.Tag;
+        Logic->AddFileWithMessage(c.Text);
+        EXPECT_EQ(Texts(boxes), c.Messages);
+        for (const auto& box : boxes.Boxes)
+            EXPECT_EQ(box.Caption, L"pelk");
+    }
+    EXPECT_EQ(Paths(), (std::vector<std::wstring>{FProgram, FMissing}));
+}
+
+TEST_F(AddTest, AddFilesCombinesAllRefusalsInOneMessage) {
+    const std::wstring other = Dir.File(L"other.exe");
+    struct TCase {
+        const char* What;
+        int Tag;
+        std::vector<std::wstring> Texts;
+        std::vector<std::wstring> Messages;
+        std::vector<std::wstring> Registered;
+    };
+    const std::wstring blanked = L" " + FProgram + L" ";
+    const std::vector<TCase> cases = {
+        {"a folder and two duplicates",
+         1,
+         {FFolder, FProgram, other, Lower(FProgram), blanked},
+         {FFolder + L"\r\n" + kFolderRefused + L"\r" + Lower(FProgram) + L"\r\n" + blanked +
+          L"\r\n" + kAlreadyRegistered},
+         {FProgram, other}},
+        {"two folders and no duplicate",
+         1,
+         {FFolder, FProgram, FLinkToFolder},
+         {FFolder + L"\r\n" + FLinkToFolder + L"\r\n" + kFolderRefused + L"\r"},
+         {FProgram}},
+        {"duplicates only",
+         1,
+         {FProgram, FLinkToProgram, Upper(FProgram)},
+         {FLinkToProgram + L"\r\n" + Upper(FProgram) + L"\r\n" + kAlreadyRegistered},
+         {FProgram}},
+        {"nothing refused", 1, {FProgram, other}, {}, {FProgram, other}},
+        {"refusals while creating", 0, {FFolder, FProgram, FProgram}, {}, {FProgram}},
+        {"an empty list", 1, {}, {}, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        Recreate();
+        Logic->Tag = c.Tag;
+        TMyWStrings texts;
+        for (const std::wstring& t : c.Texts)
+            texts.Add(t);
+        TMessageBoxRecorder boxes;
+        Logic->AddFiles(texts);
+        EXPECT_EQ(Texts(boxes), c.Messages);
+        for (const auto& box : boxes.Boxes)
+            EXPECT_EQ(box.Caption, L"pelk");
+        EXPECT_EQ(Paths(), c.Registered);
+    }
+}
+
+// A list box that has no room for one more item.
+class TFullList : public TMyStringList {
+  public:
+    void InsertObject(int, const std::string&, TMyObject*) override { throw EListError("no room"); }
+};
+
+TEST_F(AddTest, AnItemTheListCannotTakeIsNoNewEntry) {
+    TFullList full;
+    TMainFormLogic logic(System, Bounds, IniPath(), &full);
+    logic.Tag = 1;
+    TMessageBoxRecorder boxes;
+    EXPECT_EQ(logic.AddFile(FProgram), kAddFailed);
+    logic.AddFileWithMessage(FProgram);
+    EXPECT_EQ(logic.AppList().Count(), 0);
+    // Only the list's own account of it; no refusal is made up.
+    ASSERT_EQ(boxes.Boxes.size(), 2u);
+    for (const auto& box : boxes.Boxes) {
+        EXPECT_EQ(box.Text.find(kAlreadyRegistered), std::wstring::npos) << Narrow(box.Text);
+        EXPECT_EQ(box.Text.find(kFolderRefused), std::wstring::npos) << Narrow(box.Text);
+    }
+}
+
+TEST_F(AddTest, CreationRegistersTheCommandLineBeforeTheSavedListSilently) {
+    const std::wstring saved = Dir.File(L"saved.exe");
+    WriteBytes(IniPath(), "[AppList]\r\n" + Narrow(saved) + "\r\n" + Narrow(Lower(FProgram)) +
+                              "\r\n" + Narrow(FFolder) + "\r\n");
+    TMyWStrings params;
+    for (const std::wstring& p : {FProgram, FFolder, std::wstring(L"/option"), FProgram})
+        params.Add(p);
+    TMessageBoxRecorder boxes;
+    EXPECT_EQ(Logic->Tag, 0);
+    Logic->LoadAtCreation(params);
+    EXPECT_TRUE(boxes.Boxes.empty());
+    EXPECT_EQ(Paths(), (std::vector<std::wstring>{FProgram, L"/option", saved}));
+    EXPECT_FALSE(Logic->AppList().Info(0)->Running);
+    EXPECT_EQ(Logic->Tag, 1);
+}
+
+} // namespace

@@ -1,0 +1,276 @@
+// The running check and the system commands that run it, seen through the
+// calls it makes; the windows are fake, their processes and executable paths
+// chosen here. Also the reading of executables once per process that the
+// check is built on.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ModelTestSupport.h"
+
+namespace {
+
+using TCalls = std::vector<std::string>;
+
+class CheckTest : public testing::Test, public TLogicFixture {
+  protected:
+    void SetUp() override { ASSERT_TRUE(SUCCEEDED(Com)); }
+    void Register(const std::vector<std::wstring>& Texts) {
+        for (const std::wstring& t : Texts)
+            ASSERT_GE(Logic->AddFile(t), 0);
+    }
+    std::vector<bool> Running() {
+        std::vector<bool> running;
+        for (int i = 0; i < Logic->AppList().Count(); ++i)
+            running.push_back(Logic->AppList().Info(i)->Running);
+        return running;
+    }
+};
+
+struct TCheckCase {
+    const char* Name;
+    std::vector<std::wstring> Registered;
+    std::vector<TFakeWindow> Windows;
+    bool Always;
+    std::vector<bool> Running;
+};
+
+void PrintTo(const TCheckCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+class CheckCases : public CheckTest, public testing::WithParamInterface<TCheckCase> {};
+
+// The calls pin the reads too: every window is asked for its process, and
+// each process's executable is read at its first window only.
+TEST_P(CheckCases, MarksRunningEntriesAndMakesTheMatchingPowerCalls) {
+    const TCheckCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Register(c.Registered));
+    System.Windows = c.Windows;
+    Logic->actOption_Always.Checked = c.Always;
+
+    Logic->Timer1Timer();
+
+    EXPECT_EQ(Running(), c.Running);
+    bool any = false;
+    for (bool r : c.Running)
+        any = any || r;
+    EXPECT_EQ(System.Calls, c.Registered.empty() ? CheckCallsWithoutWindows(any || c.Always)
+                                                 : CheckCalls(c.Windows, any || c.Always));
+}
+
+const std::wstring kApp = L"c:\\tools\\app.exe";
+const std::wstring kOther = L"C:\\Other\\Other.exe";
+const std::wstring kNotepad = L"C:\\Windows\\notepad.exe";
+
+INSTANTIATE_TEST_SUITE_P(
+    Check, CheckCases,
+    testing::Values(
+        TCheckCase{"EmptyListWithdraws", {}, {{1, kApp}}, false, {}},
+        TCheckCase{"EmptyListWithAlwaysInhibits", {}, {{1, kApp}}, true, {}},
+        TCheckCase{"NotRunningWithdraws", {kApp}, {{1, kNotepad}, {2, L""}}, false, {false}},
+        TCheckCase{"NotRunningWithAlwaysInhibits", {kApp}, {{1, kNotepad}}, true, {false}},
+        TCheckCase{"NoWindowsAtAll", {kApp}, {}, false, {false}},
+        TCheckCase{"PathsCompareIgnoringLetterCase",
+                   {kApp, kOther},
+                   {{1, kNotepad}, {2, L"C:\\TOOLS\\APP.EXE"}},
+                   false,
+                   {true, false}},
+        TCheckCase{"LettersBeyondAsciiCompareIgnoringCase",
+                   {L"c:\\ツール\\äpp.exe"},
+                   {{1, L"C:\\ツール\\ÄPP.EXE"}},
+                   false,
+                   {true}},
+        TCheckCase{"EveryProgramThatOwnsAWindowIsFound",
+                   {kOther, kApp},
+                   {{1, kApp}, {1, kApp}, {2, L"c:\\other\\other.exe"}, {3, kApp}},
+                   false,
+                   {true, true}},
+        TCheckCase{"ManyWindowsOfFewProcesses",
+                   {kApp, kOther, kNotepad},
+                   {{7, kNotepad},
+                    {3, L""},
+                    {7, kNotepad},
+                    {9, kApp},
+                    {3, L""},
+                    {9, kApp},
+                    {7, kNotepad},
+                    {3, L""}},
+                   false,
+                   {true, false, true}},
+        TCheckCase{"AShortNameIsAnotherText",
+                   {L"C:\\PROGRA~1\\Tools\\App.exe"},
+                   {{1, L"C:\\Program Files\\Tools\\App.exe"}},
+                   false,
+                   {false}},
+        TCheckCase{"AnotherDriveMappingIsAnotherText",
+                   {L"Z:\\Tools\\App.exe"},
+                   {{1, L"\\\\server\\share\\Tools\\App.exe"}},
+                   false,
+                   {false}},
+        TCheckCase{"AShortcutIsAnotherText",
+                   {L"C:\\Links\\App.exe.lnk"},
+                   {{1, L"C:\\Links\\App.exe"}},
+                   false,
+                   {false}},
+        TCheckCase{"AnEmptyPathMatchesAnUnreadableWindow",
+                   {L"", kApp},
+                   {{1, kNotepad}, {2, L""}},
+                   false,
+                   {true, false}},
+        TCheckCase{"AnEmptyPathMatchesAnUnreadableProcessOfManyWindows",
+                   {L""},
+                   {{4, L""}, {1, kNotepad}, {4, L""}},
+                   false,
+                   {true}},
+        TCheckCase{"AnEmptyPathMatchesNoReadableWindow",
+                   {L" "},
+                   {{1, kNotepad}, {2, kApp}},
+                   false,
+                   {false}}),
+    [](const testing::TestParamInfo<TCheckCase>& Info) { return std::string(Info.param.Name); });
+
+TEST_F(CheckTest, EveryCheckStartsAfresh) {
+    const std::wstring program = Dir.File(L"App.exe");
+    WriteBytes(program, "MZ");
+    ASSERT_NO_FATAL_FAILURE(Register({program, kOther}));
+    struct TStep {
+        const char* What;
+        std::vector<std::wstring> Windows;
+        bool FileThere;
+        std::vector<bool> Running;
+        bool Exists;
+    };
+    const std::vector<TStep> steps = {
+        {"running", {kNotepad, program}, true, {true, false}, true},
+        {"ended, file deleted", {kNotepad}, false, {false, false}, false},
+        // Process 1 was notepad a check ago: nothing is kept from one check
+        // to the next, ids are given again.
+        {"started again from a new file, under an id used before",
+         {Dir.File(L"APP.EXE")},
+         true,
+         {true, false},
+         true},
+    };
+    for (const TStep& s : steps) {
+        SCOPED_TRACE(s.What);
+        if (s.FileThere)
+            WriteBytes(program, "MZ");
+        else
+            DeleteFileW(program.c_str());
+        System.SetWindowPaths(s.Windows);
+        System.Calls.clear();
+        Logic->Timer1Timer();
+        EXPECT_EQ(Running(), s.Running);
+        EXPECT_EQ(Logic->AppList().Info(0)->Exists, s.Exists);
+        // A missing file still takes part: a process may run from it.
+        EXPECT_EQ(System.Calls, CheckCalls(System.Windows, s.Running[0]));
+    }
+}
+
+TEST_F(CheckTest, TheTimerRunsAgainWhenTheCheckFails) {
+    ASSERT_NO_FATAL_FAILURE(Register({kApp}));
+    System.Windows = {{1, kNotepad}, {2, kApp}, {3, kOther}};
+    System.OnExe = [](DWORD Process) {
+        if (Process == 2) throw std::bad_alloc();
+    };
+    EXPECT_THROW(Logic->Timer1Timer(), std::bad_alloc);
+    // The enumeration stopped at the failing window; no power call was made
+    // on a half-done check; the next one still comes.
+    EXPECT_EQ(System.Calls,
+              (TCalls{"Timer(0)", "Enum", "Pid(1)", "Exe(1)", "Pid(2)", "Exe(2)", "Timer(1)"}));
+
+    System.OnExe = nullptr;
+    System.Calls.clear();
+    Logic->Timer1Timer();
+    EXPECT_EQ(System.Calls, CheckCalls(System.Windows, true));
+}
+
+TEST_F(CheckTest, ScreenSaverAndMonitorPowerCommandsAreAnsweredAfterACheck) {
+    struct TCase {
+        const char* What;
+        WPARAM Command;
+        bool Answered;
+    };
+    const std::vector<TCase> cases = {
+        {"screen saver", SC_SCREENSAVE, true},
+        {"monitor power", SC_MONITORPOWER, true},
+        {"0xF140", 0xF140, true},
+        {"screen saver, low bits set", 0xF142, false},
+        {"monitor power, low bits set", 0xF171, false},
+        {"close", SC_CLOSE, false},
+        {"move", 0xF009, false},
+        {"restore", SC_RESTORE, false},
+    };
+    for (bool registered : {false, true}) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(c.What) +
+                         (registered ? ", one entry" : ", nothing registered"));
+            Recreate();
+            if (registered) {
+                ASSERT_NO_FATAL_FAILURE(Register({kApp}));
+            }
+            System.Windows = {{1, kNotepad}};
+            System.Calls.clear();
+            EXPECT_EQ(Logic->WMSysCommand(c.Command), c.Answered);
+            const TCalls check =
+                registered ? CheckCalls(System.Windows, false) : CheckCallsWithoutWindows(false);
+            EXPECT_EQ(System.Calls, c.Answered ? check : TCalls{});
+        }
+    }
+}
+
+// The executables behind the windows of one pass, read once per process.
+TEST(ProcessExeNames, ReadsEachProcessAtItsFirstWindowOnly) {
+    TCheckRecorder query;
+    query.Windows = {{4, L"c:\\Tools\\App.exe"}, {2, L""}, {4, L"c:\\Tools\\App.exe"}};
+    TMyProcessExeNames exes(query);
+    const auto window = [](int Index) { return reinterpret_cast<HWND>(Index); };
+
+    bool first = false;
+    const TMyProcessExe& app = exes.Of(window(1), &first);
+    EXPECT_TRUE(first);
+    EXPECT_EQ(app.ProcessId, 4u);
+    EXPECT_EQ(app.Path, L"c:\\Tools\\App.exe");
+    EXPECT_EQ(app.Key, L"C:\\TOOLS\\APP.EXE");
+
+    const TMyProcessExe& unreadable = exes.Of(window(2), &first);
+    EXPECT_TRUE(first);
+    EXPECT_EQ(unreadable.Path, L"");
+    EXPECT_EQ(unreadable.Key, L"");
+
+    // Later windows of a process, and the same window again, take the answer
+    // already read; the first answer is still there to be used.
+    EXPECT_EQ(&exes.Of(window(3), &first), &app);
+    EXPECT_FALSE(first);
+    EXPECT_EQ(&exes.Of(window(2), &first), &unreadable);
+    EXPECT_FALSE(first);
+    EXPECT_EQ(&exes.Of(window(1)), &app);
+    EXPECT_EQ(app.Path, L"c:\\Tools\\App.exe");
+    EXPECT_EQ(query.Reads, (std::map<DWORD, int>{{2, 1}, {4, 1}}));
+}
+
+TEST(ProcessExeNames, AReadThatFailsIsNotTakenForAnAnswer) {
+    TCheckRecorder query;
+    query.Windows = {{4, L"c:\\Tools\\App.exe"}, {4, L"c:\\Tools\\App.exe"}};
+    int failures = 1;
+    query.OnExe = [&failures](DWORD) {
+        if (failures-- > 0) throw std::bad_alloc();
+    };
+    TMyProcessExeNames exes(query);
+
+    EXPECT_THROW(exes.Of(reinterpret_cast<HWND>(1)), std::bad_alloc);
+    // A caller that goes on past one window's failure gets the process read
+    // at its next window, not an empty path.
+    bool first = false;
+    EXPECT_EQ(exes.Of(reinterpret_cast<HWND>(2), &first).Path, L"c:\\Tools\\App.exe");
+    EXPECT_TRUE(first);
+    EXPECT_EQ(query.Reads, (std::map<DWORD, int>{{4, 2}}));
+}
+
+} // namespace

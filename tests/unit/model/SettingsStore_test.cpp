@@ -1,0 +1,279 @@
+// The program's settings in pelk.ini, and the shutdown that saves them.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ModelTestSupport.h"
+#include "Recorders.h"
+#include "lib/myIniFile.h"
+#include "TestHelpers.h"
+#include "WindowsCodePages.h"
+
+namespace {
+
+std::wstring Lower(std::wstring Text) {
+    CharLowerBuffW(Text.data(), static_cast<DWORD>(Text.size()));
+    return Text;
+}
+
+std::string Keys(const char* Prefix, const RECT& R) {
+    const std::string p = Prefix;
+    return p + "_Left=" + std::to_string(R.left) + "\r\n" + p + "_Top=" + std::to_string(R.top) +
+           "\r\n" + p + "_Right=" + std::to_string(R.right) + "\r\n" + p +
+           "_Bottom=" + std::to_string(R.bottom) + "\r\n";
+}
+
+class SettingsTest : public testing::Test, public TLogicFixture {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(SUCCEEDED(Com));
+        WriteBytes(FProgram, "MZ");
+        ASSERT_TRUE(CreateDirectoryW(FFolder.c_str(), nullptr));
+    }
+    void Given(const std::string& Bytes) { WriteBytes(IniPath(), Bytes); }
+    std::vector<std::wstring> SavedList() {
+        TMyIniFile ini(IniPath(), tkAuto);
+        TMyWStrings lines;
+        ini.ReadSectionLines(L"AppList", lines);
+        std::vector<std::wstring> saved;
+        for (int i = 0; i < lines.Count(); ++i)
+            saved.push_back(lines.Get(i));
+        return saved;
+    }
+
+    std::wstring FProgram = Dir.File(L"Tools App.EXE");
+    std::wstring FFolder = Dir.File(L"Folder");
+    std::wstring FMissing = Dir.File(L"gone.exe");
+};
+
+TEST_F(SettingsTest, WithoutAFileEverythingKeepsItsDefault) {
+    TMessageBoxRecorder boxes;
+    Logic->LoadSettings();
+    EXPECT_EQ(Logic->AppList().Count(), 0);
+    EXPECT_FALSE(Logic->actOption_Always.Checked);
+    EXPECT_EQ(Logic->FSelectKey, 0);
+    EXPECT_EQ(Bounds.Form.Bounds, kStartForm);
+    EXPECT_EQ(Bounds.Panel.Bounds, kStartPanel);
+    EXPECT_TRUE(boxes.Boxes.empty());
+    EXPECT_EQ(GetFileAttributesW(IniPath().c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(SettingsTest, LoadReadsOptionsPlacementAndTheRegisteredFiles) {
+    const std::wstring link = Dir.File(L"tools.lnk");
+    ASSERT_TRUE(MakeLink(link, FProgram));
+    Given("[Option]\r\nSelectKey=2\r\nAlways=1\r\n"
+          "[Bounds]\r\n" +
+          Keys("Rev_ERIREzeVuzirIr", RECT{-500, 100, -100, 400}) +
+          Keys("pnlWindow", RECT{-5, 10, 200, 300}) +
+          "[AppList]\r\n"
+          "  " +
+          Narrow(FProgram) + " \t\r\n" + Narrow(Lower(FProgram)) + "\r\n\r\n   \r\n" +
+          Narrow(FFolder) + "\r\n" + Narrow(link) + "\r\n" + Narrow(FMissing) + "\r\n");
+    TMessageBoxRecorder boxes;
+    Logic->LoadSettings();
+    EXPECT_EQ(Logic->FSelectKey, 2);
+    EXPECT_TRUE(Logic->actOption_Always.Checked);
+    // The form is moved onto the work area; the panel is taken as saved.
+    EXPECT_EQ(Bounds.Form.Bounds, (RECT{0, 100, 400, 400}));
+    EXPECT_EQ(Bounds.Panel.Bounds, (RECT{-5, 10, 200, 300}));
+    // Blank lines, the folder and the repeats (the link's target among them) dropped silently.
+    EXPECT_EQ(Paths(), (std::vector<std::wstring>{FProgram, FMissing}));
+    EXPECT_TRUE(boxes.Boxes.empty());
+}
+
+struct TRangeCase {
+    const char* Name;
+    std::string Option;
+    std::string Bounds;
+    int SelectKey;
+    bool Always;
+    RECT Form;
+    RECT Panel;
+};
+
+void PrintTo(const TRangeCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+class SettingsRange : public SettingsTest, public testing::WithParamInterface<TRangeCase> {};
+
+// A hand-edited or damaged value beyond 32 bits loses its own value only.
+TEST_P(SettingsRange, AValueBeyond32BitsKeepsItsDefaultAndTheRestLoads) {
+    const TRangeCase& c = GetParam();
+    Given("[Option]\r\n" + c.Option + "[Bounds]\r\n" + c.Bounds + "[AppList]\r\n" +
+          Narrow(FProgram) + "\r\n" + Narrow(FMissing) + "\r\n");
+    Logic->actOption_Always.Checked = false;
+    Logic->LoadSettings();
+    EXPECT_EQ(Logic->FSelectKey, c.SelectKey);
+    EXPECT_EQ(Logic->actOption_Always.Checked, c.Always);
+    EXPECT_EQ(Bounds.Form.Bounds, c.Form);
+    EXPECT_EQ(Bounds.Panel.Bounds, c.Panel);
+    EXPECT_EQ(Paths(), (std::vector<std::wstring>{FProgram, FMissing}));
+}
+
+const std::string kForm = Keys("Rev_ERIREzeVuzirIr", RECT{100, 50, 700, 450});
+const std::string kPanel = Keys("pnlWindow", RECT{0, 80, 200, 380});
+
+INSTANTIATE_TEST_SUITE_P(
+    Load, SettingsRange,
+    testing::Values(
+        TRangeCase{"SelectKey", "SelectKey=4294967296\r\nAlways=1\r\n", kForm + kPanel, 0, true,
+                   RECT{100, 50, 700, 450}, RECT{0, 80, 200, 380}},
+        TRangeCase{"Always", "SelectKey=3\r\nAlways=-99999999999\r\n", kForm + kPanel, 3, false,
+                   RECT{100, 50, 700, 450}, RECT{0, 80, 200, 380}},
+        TRangeCase{"FormLeft", "SelectKey=3\r\n",
+                   "Rev_ERIREzeVuzirIr_Left=2147483648\r\nRev_ERIREzeVuzirIr_Top=60\r\n" + kPanel,
+                   3, false, RECT{75, 60, 75 + 505, 75 + 394}, RECT{0, 80, 200, 380}},
+        TRangeCase{"PanelRight", "",
+                   kForm + "pnlWindow_Left=1\r\npnlWindow_Right=1,000,000,000,000\r\n", 0, false,
+                   RECT{100, 50, 700, 450}, RECT{1, 75, 129, 75 + 300}},
+        // Each edge fits; the width they make does not: the form stays.
+        TRangeCase{
+            "FormWidth", "",
+            "Rev_ERIREzeVuzirIr_Left=-2147483648\r\nRev_ERIREzeVuzirIr_Right=2147483647\r\n" +
+                kPanel,
+            0, false, kStartForm, RECT{0, 80, 200, 380}}),
+    [](const testing::TestParamInfo<TRangeCase>& Info) { return std::string(Info.param.Name); });
+
+TEST_F(SettingsTest, SaveWritesOptionsPlacementAndPathsAsRegistered) {
+    Given("[Other]\r\nKept=yes\r\n[AppList]\r\nC:\\old.exe\r\n");
+    ASSERT_EQ(Logic->AddFile(L" " + FProgram + L" "), 0);
+    ASSERT_EQ(Logic->AddFile(FMissing), 1);
+    Logic->FSelectKey = 3;
+    Logic->actOption_Always.Checked = true;
+    Bounds.Form.Bounds = RECT{10, 20, 610, 420};
+    Bounds.Panel.Bounds = RECT{0, 75, 150, 300};
+    Logic->SaveSettings();
+
+    EXPECT_EQ(SavedList(), (std::vector<std::wstring>{FProgram, FMissing}));
+    TMyIniFile ini(IniPath(), tkAuto);
+    EXPECT_EQ(ini.ReadString(L"Option", L"Always", L""), L"1");
+    EXPECT_EQ(ini.ReadString(L"Option", L"SelectKey", L""), L"3");
+    RECT form{};
+    RECT panel{};
+    ini.ReadRect(L"Bounds", L"Rev_ERIREzeVuzirIr", form, RECT{});
+    ini.ReadRect(L"Bounds", L"pnlWindow", panel, RECT{});
+    EXPECT_EQ(form, (RECT{10, 20, 610, 420}));
+    EXPECT_EQ(panel, (RECT{0, 75, 150, 300}));
+    EXPECT_EQ(ini.ReadString(L"Other", L"Kept", L""), L"yes");
+    // The items keep their keys: the list goes on working after a save.
+    EXPECT_EQ(Logic->AppList().Get(0), Logic->AppList().Info(0)->Key);
+}
+
+TEST_F(SettingsTest, WhatIsSavedLoadsAgain) {
+    Given("[AppList]\r\n" + Narrow(FProgram) + "\r\n" + Narrow(Lower(FProgram)) + "\r\n" +
+          Narrow(FMissing) + "\r\n");
+    Logic->LoadSettings();
+    Logic->FSelectKey = 1;
+    Logic->actOption_Always.Checked = true;
+    Bounds.Form.Bounds = RECT{300, 200, 900, 700};
+    Bounds.Panel.Bounds = RECT{0, 75, 180, 375};
+    Logic->SaveSettings();
+    EXPECT_EQ(SavedList(), (std::vector<std::wstring>{FProgram, FMissing}));
+
+    Recreate();
+    Bounds.Form.Bounds = kStartForm;
+    Bounds.Panel.Bounds = kStartPanel;
+    Logic->LoadSettings();
+    EXPECT_EQ(Paths(), (std::vector<std::wstring>{FProgram, FMissing}));
+    EXPECT_EQ(Logic->FSelectKey, 1);
+    EXPECT_TRUE(Logic->actOption_Always.Checked);
+    EXPECT_EQ(Bounds.Form.Bounds, (RECT{300, 200, 900, 700}));
+    EXPECT_EQ(Bounds.Panel.Bounds, (RECT{0, 75, 180, 375}));
+}
+
+// Everything saved loads again as it was, under every system code page
+// (this suite also runs under 1252, 936 and 65001), with the conversions
+// held to the rules of Windows.
+class SettingsRoundTrip : public SettingsTest {
+  protected:
+    TWindowsCodePages FWindows;
+};
+
+TEST_F(SettingsRoundTrip, EveryPathComesBackInOrderWithTheOptionsAndBounds) {
+    const std::vector<std::wstring> paths = {
+        FProgram,
+        // Registered as written: a line like this must not open a section.
+        L"[Tools]\\app.exe",
+        L"C:\\Users\\\x9ad9\x6a4b\\\xfa11\x5cf6.exe",
+        L"[AppList]",
+        L"D:\\\x6211\x7684\x6587\x6863\\\x62a5\x544a.exe",
+        L"\"quoted\".exe",
+        L"C:\\J\x00fcrgen\\caf\x00e9 \x20ac.exe",
+        L"C:\\\xd55c\xad6d\xc5b4\\\xd83d\xde00.exe",
+        L"\"",
+        FMissing,
+    };
+    for (const std::wstring& path : paths)
+        ASSERT_GE(Logic->AddFile(path), 0) << Narrow(path);
+    Logic->FSelectKey = 2;
+    Logic->actOption_Always.Checked = true;
+    Bounds.Form.Bounds = RECT{300, 200, 900, 700};
+    Bounds.Panel.Bounds = RECT{0, 75, 180, 375};
+    Logic->SaveSettings();
+    {
+        TMyIniFile ini(IniPath(), tkAuto);
+        EXPECT_FALSE(ini.SectionExists(L"Tools"));
+    }
+
+    Recreate();
+    Bounds.Form.Bounds = kStartForm;
+    Bounds.Panel.Bounds = kStartPanel;
+    Logic->LoadSettings();
+    EXPECT_EQ(Paths(), paths);
+    EXPECT_EQ(Logic->FSelectKey, 2);
+    EXPECT_TRUE(Logic->actOption_Always.Checked);
+    EXPECT_EQ(Bounds.Form.Bounds, (RECT{300, 200, 900, 700}));
+    EXPECT_EQ(Bounds.Panel.Bounds, (RECT{0, 75, 180, 375}));
+    EXPECT_EQ(FWindows.RefusedCalls(), 0);
+}
+
+TEST_F(SettingsRoundTrip, AQuotedLineIsThePathInside) {
+    Given("[AppList]\r\n \"" + Narrow(FProgram) + "\" \r\n\"[Tools]\\app.exe\"\r\nC:\\a\"\r\n");
+    Logic->LoadSettings();
+    EXPECT_EQ(Paths(), (std::vector<std::wstring>{FProgram, L"[Tools]\\app.exe", L"C:\\a\""}));
+}
+
+TEST_F(SettingsTest, ShutdownSavesOnceAndLeavesTheFileAsItsFirstRunWroteIt) {
+    Given("[AppList]\r\n" + Narrow(FProgram) + "\r\n");
+    TMyWStrings params;
+    params.Add(FMissing);
+    Logic->LoadAtCreation(params);
+    Logic->WindowList().AddObject(L"C:\\RUNNING.EXE",
+                                  T_FileInfo::CreateFromPath(L"C:\\Running.exe").release());
+    System.Calls.clear();
+
+    // What the steps before the tray icon's removal have done, and what the
+    // steps after it have not yet done.
+    struct TSeen {
+        int Tag = -1;
+        int WindowItems = -1;
+        int AppItems = -1;
+        std::string File;
+    } seen;
+    const std::string before = ReadBytes(IniPath());
+    auto removeTrayIcon = [&] {
+        System.Calls.push_back("Tray");
+        seen = {Logic->Tag, Logic->WindowList().Count(), Logic->AppList().Count(),
+                ReadBytes(IniPath())};
+    };
+    Logic->ShutdownSequence(removeTrayIcon);
+    EXPECT_EQ(System.Calls, (std::vector<std::string>{"State(80000000)", "Tray"}));
+    EXPECT_EQ(seen.Tag, 0);
+    EXPECT_EQ(seen.WindowItems, 0);
+    EXPECT_EQ(seen.AppItems, 2);
+    EXPECT_EQ(seen.File, before);
+    EXPECT_EQ(Logic->AppList().Count(), 0);
+    EXPECT_EQ(Logic->WindowList().Count(), 0);
+    EXPECT_EQ(SavedList(), (std::vector<std::wstring>{FMissing, FProgram}));
+    const std::string first = ReadBytes(IniPath());
+
+    // After WM_QUERYENDSESSION the form is destroyed as well.
+    Logic->ShutdownSequence(removeTrayIcon);
+    EXPECT_EQ(System.Calls, (std::vector<std::string>{"State(80000000)", "Tray"}));
+    EXPECT_EQ(ReadBytes(IniPath()), first);
+}
+
+} // namespace
