@@ -285,6 +285,21 @@ TEST_F(HoldTest, TheRequestIsClosedAtShutdownAfterTheExecutionStateIsWithdrawn) 
     EXPECT_EQ(System.PowerCalls.size(), 3u) << "closed once, and never made again";
 }
 
+// A request made at load with "常に抑止" as its reason would be replaced at
+// once by the first check's, when a registered program runs.
+TEST_F(HoldTest, TheSavedOptionIsToldByTheFirstCheckNotByTheLoad) {
+    WriteBytes(IniPath(), "[Option]\r\nAlways=1\r\n");
+    Settings().Load();
+    EXPECT_TRUE(Check().Always());
+    EXPECT_TRUE(Told.empty());
+    EXPECT_EQ(System.PowerCalls, TCalls{});
+
+    Run({Registered(L"other.exe")});
+    ASSERT_EQ(Told.size(), 1u);
+    EXPECT_EQ(Told[0].Reason, L"other.exe");
+    EXPECT_EQ(System.Reasons, std::vector<std::wstring>{L"pelk: other.exe"});
+}
+
 TEST_F(HoldTest, WithoutPowerRequestsTheCheckHoldsByTheExecutionStateAlone) {
     System.RefuseRequests = true;
     System.SetWindowPaths({Registered(L"other.exe")});

@@ -124,7 +124,7 @@ TEST_F(AddTest, NamesThatDifferInMoreThanLetterCaseAreDifferentFiles) {
             expected.push_back(path);
         }
         Lists().WindowList().AddObject(Upper(p.Running),
-                                      T_FileInfo::CreateFromPath(p.Running).release());
+                                       T_FileInfo::CreateFromPath(p.Running).release());
     }
     Lists().ShowMessages = true;
     TMessageBoxRecorder boxes;

@@ -242,7 +242,7 @@ TEST_F(SettingsTest, ShutdownSavesOnceAndLeavesTheFileAsItsFirstRunWroteIt) {
     params.Add(FMissing);
     Program->LoadAtCreation(params);
     Lists().WindowList().AddObject(L"C:\\RUNNING.EXE",
-                                  T_FileInfo::CreateFromPath(L"C:\\Running.exe").release());
+                                   T_FileInfo::CreateFromPath(L"C:\\Running.exe").release());
     System.Calls.clear();
 
     // What the steps before the tray icon's removal have done, and what the
