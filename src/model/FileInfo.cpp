@@ -60,7 +60,10 @@ int TMyFileInfoList::IndexOfPath(const std::wstring& Path) {
     auto found = FKeys.find(key);
     if (found == FKeys.end()) return -1;
     TKeyItems& items = found->second;
-    if (items.Hint >= 0 && items.Hint < Count() && UpperCaseText(Get(items.Hint)) == key)
+    // With one item of that key, where it stood is the answer while it is
+    // still there; with more, the first of them is.
+    if (items.Count == 1 && items.Hint >= 0 && items.Hint < Count() &&
+        UpperCaseText(Get(items.Hint)) == key)
         return items.Hint;
     // The items moved (a deletion before it, a sort): look for it once.
     for (int i = 0; i < Count(); ++i)

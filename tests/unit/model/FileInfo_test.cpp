@@ -134,8 +134,9 @@ TEST(FileInfoListSearch, AnswersAsAWalkOverTheItemsAfterEveryChange) {
     TMyStringList backing;
     TMyFileInfoList list(&backing);
     TMyWStrings around(&backing); // another list over the same items
-    const std::vector<std::wstring> paths = {L"c:\a.exe", L"C:\B.EXE", L"c:\Tools\ä.exe",
-                                             L"d:\x\y.exe", L"", L"C:\A.EXE\"};
+    const std::vector<std::wstring> paths = {L"c:\\a.exe",         L"C:\\B.EXE",
+                                             L"c:\\Tools\\ä.exe",  L"d:\\x\\y.exe",
+                                             L"",                  L"C:\\A.EXE\\"};
     auto walk = [&](const std::wstring& Path) {
         for (int i = 0; i < backing.Count(); ++i)
             if (Upper(list.Get(i)) == Upper(Path)) return i;
