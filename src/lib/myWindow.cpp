@@ -1,5 +1,6 @@
 #include "lib/myWindow.h"
 #include "lib/myHandle.h"
+#include "lib/my_safedll.h"
 
 #include <climits>
 #include <memory>
@@ -14,9 +15,25 @@ TAsyncKeyStateProc FGetAsyncKeyState = &GetAsyncKeyState;
 
 using TProcessHandle = TMyHandle;
 
+// The query's library from the system folder only, never from beside pelk.
+// The loader keeps its own reference for the rest of the run; the query gets
+// one more, which it gives back when it goes.
+HMODULE WINAPI LoadSystemLibraryA(LPCSTR FileName) {
+    std::wstring name;
+    for (const char* c = FileName; *c; ++c)
+        name += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+    HMODULE module = SystemLibrary(name.c_str());
+    if (!module) return nullptr;
+    HMODULE counted = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                            reinterpret_cast<LPCWSTR>(module), &counted))
+        return nullptr;
+    return counted;
+}
+
 // One binding for the whole run: the library stays loaded until exit.
 TMyModuleFileNameQuery& ModuleFileNameQuery() {
-    static TMyModuleFileNameQuery query;
+    static TMyModuleFileNameQuery query(&LoadSystemLibraryA);
     return query;
 }
 
@@ -94,14 +111,51 @@ std::wstring GetWindowExeName(HWND Window) {
     return GetProcessExeName(GetWindowProcessId(Window));
 }
 
+// Paths longer than MAX_PATH exist (\\?\ names, long-path aware
+// systems): the buffer grows until the path fits, up to the longest path the
+// system knows.
+constexpr DWORD kLongestPath = 32768;
+
+std::wstring QueryProcessImagePath(HANDLE Process) {
+    // https://learn.microsoft.com/windows/win32/api/winbase/nf-winbase-queryfullprocessimagenamew
+    for (DWORD size = MAX_PATH + 1;; size *= 2) {
+        std::wstring path(size, L'\0');
+        DWORD length = size;
+        if (QueryFullProcessImageNameW(Process, 0, path.data(), &length)) {
+            path.resize(length);
+            return path;
+        }
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size >= kLongestPath) return {};
+    }
+}
+
+std::wstring QueryProcessModulePath(HANDLE Process) {
+    for (DWORD size = MAX_PATH + 1;; size *= 2) {
+        std::wstring path(size, L'\0');
+        const DWORD length = ModuleFileNameQuery().Query(Process, path.data(), size);
+        if (length == 0) return {};
+        // A path cut to fit fills the whole buffer (with or without its end).
+        if (length < size - 1) {
+            path.resize(length);
+            return path;
+        }
+        if (size >= kLongestPath) return {};
+    }
+}
+
 std::wstring GetProcessExeName(DWORD ProcessId) {
+    // The limited right is granted also for an elevated process, which a
+    // normal pelk may not open for reading its memory.
+    if (TProcessHandle limited(FOpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, ProcessId));
+        limited) {
+        std::wstring path = QueryProcessImagePath(limited.get());
+        if (!path.empty()) return path;
+    }
+    // Systems (and Wine versions) that do not answer the limited query.
     TProcessHandle process(
         FOpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, ProcessId));
     if (!process) return {};
-    // One character more than the query may fill, so the text always ends.
-    wchar_t path[MAX_PATH + 1] = {};
-    if (ModuleFileNameQuery().Query(process.get(), path, MAX_PATH) == 0) return {};
-    return path;
+    return QueryProcessModulePath(process.get());
 }
 
 HWND GetWindowFromPoint(POINT Point) {

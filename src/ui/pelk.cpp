@@ -39,8 +39,12 @@ int RunFirstInstance(HINSTANCE Instance, int ShowCommand) {
     HWND application = CreateApplicationWindow(Instance, kApplicationTitle);
     SetApplicationWindow(application);
     int exitCode = 1;
+    // The files of the command line as full paths: a relative name means the
+    // folder pelk was started in.
+    TMyWStrings files;
+    GetFullPathParams(MyParam(), files);
     {
-        TRev_ERIREzeVuzirIr mainForm(TMainFormArgs{DefaultSettingsFile(), &MyParam().Params});
+        TRev_ERIREzeVuzirIr mainForm(TMainFormArgs{DefaultSettingsFile(), &files});
         if (mainForm.Create(application)) {
             // A shortcut set to run minimised starts pelk in the notification
             // area: the application minimised, the form not shown.
