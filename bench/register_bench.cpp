@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "model/CheckSystem.h"
-#include "model/ProgramLists.h"
+#include "model/Program.h"
 #include "lib/myString.h"
 #include "lib/myTextEncoding.h"
 
@@ -74,25 +74,25 @@ struct TFigure {
 double AddToModel(const std::vector<std::wstring>& Paths, const std::wstring& Ini) {
     TMyWin32CheckSystem system(nullptr, 0, nullptr);
     TBounds bounds;
-    TMainFormLogic logic(system, bounds, Ini);
+    TMyProgram program(system, bounds, Ini);
     TMyWStrings list;
     for (const std::wstring& p : Paths)
         list.Add(p);
     const auto start = std::chrono::steady_clock::now();
-    logic.AddFiles(list);
+    program.Lists().AddFiles(list);
     const double took = Seconds(start);
-    if (logic.AppList().Count() != static_cast<int>(Paths.size())) std::printf("  (lost files!)\n");
+    if (program.Lists().AppList().Count() != static_cast<int>(Paths.size())) std::printf("  (lost files!)\n");
     return took;
 }
 
 double LoadIni(const std::wstring& Ini, int N) {
     TMyWin32CheckSystem system(nullptr, 0, nullptr);
     TBounds bounds;
-    TMainFormLogic logic(system, bounds, Ini);
+    TMyProgram program(system, bounds, Ini);
     const auto start = std::chrono::steady_clock::now();
-    logic.LoadSettings();
+    program.Settings().Load();
     const double took = Seconds(start);
-    if (logic.AppList().Count() != N) std::printf("  (lost entries!)\n");
+    if (program.Lists().AppList().Count() != N) std::printf("  (lost entries!)\n");
     return took;
 }
 
@@ -159,7 +159,7 @@ int wmain() {
         loads.push_back({n, Median(runs, [&] { return LoadIni(ini, n); }),
                          Median(runs, [&] { return Baseline(paths); })});
     }
-    Print("loading pelk.ini (LoadSettings)", loads);
+    Print("loading pelk.ini (the settings store's Load)", loads);
 
     const double addRatio = (adds.back().Model / adds.back().Files) /
                             (adds.front().Model / adds.front().Files);
