@@ -8,10 +8,6 @@
 
 namespace {
 
-TOpenProcessProc FOpenProcess = &OpenProcess;
-TSystemMetricsProc FGetSystemMetrics = &GetSystemMetrics;
-TAsyncKeyStateProc FGetAsyncKeyState = &GetAsyncKeyState;
-
 using TProcessHandle = TMyHandle;
 
 // One binding for the whole run: the library stays loaded until exit.
@@ -66,23 +62,9 @@ DWORD TMyModuleFileNameQuery::Query(HANDLE Process, wchar_t* Buffer, DWORD Size)
     return FGetModuleFileNameEx(Process, nullptr, Buffer, Size);
 }
 
-TOpenProcessProc SetOpenProcessProc(TOpenProcessProc Proc) {
-    TOpenProcessProc previous = FOpenProcess;
-    FOpenProcess = Proc ? Proc : &OpenProcess;
-    return previous;
-}
-
-TSystemMetricsProc SetSystemMetricsProc(TSystemMetricsProc Proc) {
-    TSystemMetricsProc previous = FGetSystemMetrics;
-    FGetSystemMetrics = Proc ? Proc : &GetSystemMetrics;
-    return previous;
-}
-
-TAsyncKeyStateProc SetAsyncKeyStateProc(TAsyncKeyStateProc Proc) {
-    TAsyncKeyStateProc previous = FGetAsyncKeyState;
-    FGetAsyncKeyState = Proc ? Proc : &GetAsyncKeyState;
-    return previous;
-}
+TMySystemCall<HANDLE(DWORD Access, BOOL Inherit, DWORD ProcessId)> MyOpenProcess{&OpenProcess};
+TMySystemCall<int(int Index)> MyGetSystemMetrics{&GetSystemMetrics};
+TMySystemCall<SHORT(int Key)> MyGetAsyncKeyState{&GetAsyncKeyState};
 
 DWORD GetWindowProcessId(HWND Window) {
     DWORD pid = 0;
@@ -96,7 +78,7 @@ std::wstring GetWindowExeName(HWND Window) {
 
 std::wstring GetProcessExeName(DWORD ProcessId) {
     TProcessHandle process(
-        FOpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, ProcessId));
+        MyOpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, ProcessId));
     if (!process) return {};
     // One character more than the query may fill, so the text always ends.
     wchar_t path[MAX_PATH + 1] = {};
@@ -170,13 +152,13 @@ bool IsKeyDown(int Key) {
     // GetAsyncKeyState reads the physical buttons; the caller means the
     // logical ones.
     int key = Key;
-    if (FGetSystemMetrics(SM_SWAPBUTTON) != 0) {
+    if (MyGetSystemMetrics(SM_SWAPBUTTON) != 0) {
         if (Key == VK_LBUTTON)
             key = VK_RBUTTON;
         else if (Key == VK_RBUTTON)
             key = VK_LBUTTON;
     }
-    auto state = static_cast<unsigned short>(FGetAsyncKeyState(key));
+    auto state = static_cast<unsigned short>(MyGetAsyncKeyState(key));
     // The low bit only says the key went down at some time since the last call.
     return (state & 0xFF00u) != 0;
 }

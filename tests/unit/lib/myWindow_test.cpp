@@ -193,9 +193,11 @@ struct TOpenProcessRefusal {
 
 TEST(WindowExeName, IsEmptyForAProcessThatMayNotBeOpened) {
     TOwnWindow own;
-    TOpenProcessProc previous = SetOpenProcessProc(&TOpenProcessRefusal::Refuse);
-    std::wstring name = GetWindowExeName(own.Handle());
-    SetOpenProcessProc(previous);
+    std::wstring name;
+    {
+        decltype(MyOpenProcess)::TOverride refuse(MyOpenProcess, &TOpenProcessRefusal::Refuse);
+        name = GetWindowExeName(own.Handle());
+    }
 
     EXPECT_EQ(name, L"");
     EXPECT_EQ(TOpenProcessRefusal::Access, 0x0410u); // PROCESS_QUERY_INFORMATION | PROCESS_VM_READ
@@ -234,14 +236,6 @@ TEST(ModuleFileNameQuery, TriesAFailedLoadAgainAndKeepsTheLibraryOnceLoaded) {
 // Stands in for the mouse-button settings and the physical key state.
 class KeyStateTest : public testing::Test {
   protected:
-    void SetUp() override {
-        FPreviousMetrics = SetSystemMetricsProc(&Metrics);
-        FPreviousKeyState = SetAsyncKeyStateProc(&KeyState);
-    }
-    void TearDown() override {
-        SetSystemMetricsProc(FPreviousMetrics);
-        SetAsyncKeyStateProc(FPreviousKeyState);
-    }
     static int WINAPI Metrics(int Index) {
         return Index == SM_SWAPBUTTON ? (Swapped ? 1 : 0) : GetSystemMetrics(Index);
     }
@@ -250,8 +244,8 @@ class KeyStateTest : public testing::Test {
     static inline bool Swapped = false;
     static inline int PhysicalKey = 0;
     static inline SHORT State = 0;
-    TSystemMetricsProc FPreviousMetrics = nullptr;
-    TAsyncKeyStateProc FPreviousKeyState = nullptr;
+    decltype(MyGetSystemMetrics)::TOverride FMetrics{MyGetSystemMetrics, &Metrics};
+    decltype(MyGetAsyncKeyState)::TOverride FKeyState{MyGetAsyncKeyState, &KeyState};
 };
 
 TEST_F(KeyStateTest, IsKeyDownSpeaksOfTheLogicalButtonsAndOfKeysDownNow) {

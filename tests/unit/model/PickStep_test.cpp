@@ -43,10 +43,7 @@ class PickStepTest : public testing::Test, public TLogicFixture {
         ASSERT_NE(FDialog, nullptr) << "the helper's dialog did not appear";
         GetCursorPos(&FCursor);
     }
-    void TearDown() override {
-        SetOpenProcessProc(nullptr);
-        SetCursorPos(FCursor.x, FCursor.y);
-    }
+    void TearDown() override { SetCursorPos(FCursor.x, FCursor.y); }
 
     static inline std::unique_ptr<THelperProcess> FHelper;
     static inline HWND FDialog = nullptr;
@@ -69,7 +66,8 @@ TEST_P(PickStepCases, TakesTheProgramUnderThePointer) {
     HWND edit = GetDlgItem(GetDlgItem(FDialog, helper::kEnabledGroup), helper::kEnabledEdit);
     const POINT p = Centre(c.OverOwnWindow ? own : edit);
     ASSERT_TRUE(SetCursorPos(p.x, p.y));
-    if (c.Unreadable) SetOpenProcessProc(&RefuseToOpen);
+    decltype(MyOpenProcess)::TOverride refuse(MyOpenProcess,
+                                              c.Unreadable ? &RefuseToOpen : nullptr);
     Logic->FPickedPath = L"left over";
 
     const std::wstring line = Logic->Timer_MouseTimer();
