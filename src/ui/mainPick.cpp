@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/winadd.h"
+#include "lib/myHandle.h"
 
 void TRev_ERIREzeVuzirIr::actWindow_RefleshExecute() {
     FLogic->actWindow_RefleshExecute();
@@ -27,10 +28,7 @@ void TRev_ERIREzeVuzirIr::actList_AddMouseExecute() {
     ClearFileInfo();
     Timer_Mouse.SetEnabled(true);
     // However the pick ends, the pointer is no longer followed.
-    struct TStopFollowing {
-        TMyTimer& Timer;
-        ~TStopFollowing() { Timer.SetEnabled(false); }
-    } stop{Timer_Mouse};
+    TMyScopeExit stop([this] { Timer_Mouse.SetEnabled(false); });
 
     TPickPlacement placement;
     GetWindowRect(Handle(), &placement.MainWindow);
