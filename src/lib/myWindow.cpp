@@ -9,10 +9,6 @@
 
 namespace {
 
-TOpenProcessProc FOpenProcess = &OpenProcess;
-TSystemMetricsProc FGetSystemMetrics = &GetSystemMetrics;
-TAsyncKeyStateProc FGetAsyncKeyState = &GetAsyncKeyState;
-
 using TProcessHandle = TMyHandle;
 
 // The query's library from the system folder only, never from beside pelk.
@@ -83,23 +79,9 @@ DWORD TMyModuleFileNameQuery::Query(HANDLE Process, wchar_t* Buffer, DWORD Size)
     return FGetModuleFileNameEx(Process, nullptr, Buffer, Size);
 }
 
-TOpenProcessProc SetOpenProcessProc(TOpenProcessProc Proc) {
-    TOpenProcessProc previous = FOpenProcess;
-    FOpenProcess = Proc ? Proc : &OpenProcess;
-    return previous;
-}
-
-TSystemMetricsProc SetSystemMetricsProc(TSystemMetricsProc Proc) {
-    TSystemMetricsProc previous = FGetSystemMetrics;
-    FGetSystemMetrics = Proc ? Proc : &GetSystemMetrics;
-    return previous;
-}
-
-TAsyncKeyStateProc SetAsyncKeyStateProc(TAsyncKeyStateProc Proc) {
-    TAsyncKeyStateProc previous = FGetAsyncKeyState;
-    FGetAsyncKeyState = Proc ? Proc : &GetAsyncKeyState;
-    return previous;
-}
+TMySystemCall<HANDLE(DWORD Access, BOOL Inherit, DWORD ProcessId)> MyOpenProcess{&OpenProcess};
+TMySystemCall<int(int Index)> MyGetSystemMetrics{&GetSystemMetrics};
+TMySystemCall<SHORT(int Key)> MyGetAsyncKeyState{&GetAsyncKeyState};
 
 DWORD GetWindowProcessId(HWND Window) {
     DWORD pid = 0;
@@ -146,14 +128,14 @@ std::wstring QueryProcessModulePath(HANDLE Process) {
 std::wstring GetProcessExeName(DWORD ProcessId) {
     // The limited right is granted also for an elevated process, which a
     // normal pelk may not open for reading its memory.
-    if (TProcessHandle limited(FOpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, ProcessId));
+    if (TProcessHandle limited(MyOpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, ProcessId));
         limited) {
         std::wstring path = QueryProcessImagePath(limited.get());
         if (!path.empty()) return path;
     }
     // Systems (and Wine versions) that do not answer the limited query.
     TProcessHandle process(
-        FOpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, ProcessId));
+        MyOpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, ProcessId));
     if (!process) return {};
     return QueryProcessModulePath(process.get());
 }
@@ -224,13 +206,13 @@ bool IsKeyDown(int Key) {
     // GetAsyncKeyState reads the physical buttons; the caller means the
     // logical ones.
     int key = Key;
-    if (FGetSystemMetrics(SM_SWAPBUTTON) != 0) {
+    if (MyGetSystemMetrics(SM_SWAPBUTTON) != 0) {
         if (Key == VK_LBUTTON)
             key = VK_RBUTTON;
         else if (Key == VK_RBUTTON)
             key = VK_LBUTTON;
     }
-    auto state = static_cast<unsigned short>(FGetAsyncKeyState(key));
+    auto state = static_cast<unsigned short>(MyGetAsyncKeyState(key));
     // The low bit only says the key went down at some time since the last call.
     return (state & 0xFF00u) != 0;
 }

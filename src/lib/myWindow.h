@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "lib/mySystemCall.h"
+
 // Id of the process that created the window; 0 when unknown.
 DWORD GetWindowProcessId(HWND Window);
 // Full path of the executable of the window's process; empty when the
@@ -69,11 +71,7 @@ class TMyModuleFileNameQuery {
 
 // The system calls behind the queries above whose effects cannot always be
 // produced at will (a process that may not be opened, swapped mouse
-// buttons, a button held down). Each setter returns the previous call so it
-// can be put back; null puts back the system's own.
-using TOpenProcessProc = HANDLE(WINAPI*)(DWORD Access, BOOL Inherit, DWORD ProcessId);
-TOpenProcessProc SetOpenProcessProc(TOpenProcessProc Proc);
-using TSystemMetricsProc = int(WINAPI*)(int Index);
-TSystemMetricsProc SetSystemMetricsProc(TSystemMetricsProc Proc);
-using TAsyncKeyStateProc = SHORT(WINAPI*)(int Key);
-TAsyncKeyStateProc SetAsyncKeyStateProc(TAsyncKeyStateProc Proc);
+// buttons, a button held down).
+extern TMySystemCall<HANDLE(DWORD Access, BOOL Inherit, DWORD ProcessId)> MyOpenProcess;
+extern TMySystemCall<int(int Index)> MyGetSystemMetrics;
+extern TMySystemCall<SHORT(int Key)> MyGetAsyncKeyState;

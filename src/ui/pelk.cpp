@@ -13,6 +13,7 @@
 #include "ui/main.h"
 #include "lib/myApp.h"
 #include "lib/myErrors.h"
+#include "lib/myHandle.h"
 #include "lib/myMessageBox.h"
 #include "lib/myParam.h"
 #include "lib/myTextEncoding.h"
@@ -67,7 +68,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int showCommand) {
     HardenLibrarySearch();
     // COM on the user-interface thread, once, for the shell link object and
     // the language detection.
-    HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    TMyComScope com;
     int exitCode = 0;
     try {
         // The command line is parsed once, at start.
@@ -82,6 +83,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int showCommand) {
         MyShowMessage(AnsiToWide(e.what()), kApplicationTitle);
         exitCode = 1;
     }
-    if (SUCCEEDED(com)) CoUninitialize();
     return exitCode;
 }

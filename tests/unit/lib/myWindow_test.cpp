@@ -250,9 +250,11 @@ TEST(ProcessExeName, ComesBackWhicheverOfTheTwoRightsTheProcessGrants) {
         TOpenProcessGate::Asked.clear();
         TOpenProcessGate::Inherit.clear();
         TOpenProcessGate::Refused = c.Refused;
-        TOpenProcessProc previous = SetOpenProcessProc(&TOpenProcessGate::Open);
-        const std::wstring name = GetWindowExeName(own.Handle());
-        SetOpenProcessProc(previous);
+        std::wstring name;
+        {
+            decltype(MyOpenProcess)::TOverride gate(MyOpenProcess, &TOpenProcessGate::Open);
+            name = GetWindowExeName(own.Handle());
+        }
 
         EXPECT_EQ(TOpenProcessGate::Asked, c.Asked);
         EXPECT_EQ(TOpenProcessGate::Inherit, std::vector<BOOL>(c.Asked.size(), FALSE));
@@ -295,14 +297,6 @@ TEST(ModuleFileNameQuery, TriesAFailedLoadAgainAndKeepsTheLibraryOnceLoaded) {
 // Stands in for the mouse-button settings and the physical key state.
 class KeyStateTest : public testing::Test {
   protected:
-    void SetUp() override {
-        FPreviousMetrics = SetSystemMetricsProc(&Metrics);
-        FPreviousKeyState = SetAsyncKeyStateProc(&KeyState);
-    }
-    void TearDown() override {
-        SetSystemMetricsProc(FPreviousMetrics);
-        SetAsyncKeyStateProc(FPreviousKeyState);
-    }
     static int WINAPI Metrics(int Index) {
         return Index == SM_SWAPBUTTON ? (Swapped ? 1 : 0) : GetSystemMetrics(Index);
     }
@@ -311,8 +305,8 @@ class KeyStateTest : public testing::Test {
     static inline bool Swapped = false;
     static inline int PhysicalKey = 0;
     static inline SHORT State = 0;
-    TSystemMetricsProc FPreviousMetrics = nullptr;
-    TAsyncKeyStateProc FPreviousKeyState = nullptr;
+    decltype(MyGetSystemMetrics)::TOverride FMetrics{MyGetSystemMetrics, &Metrics};
+    decltype(MyGetAsyncKeyState)::TOverride FKeyState{MyGetAsyncKeyState, &KeyState};
 };
 
 TEST_F(KeyStateTest, IsKeyDownSpeaksOfTheLogicalButtonsAndOfKeysDownNow) {
