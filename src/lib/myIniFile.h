@@ -56,7 +56,7 @@ class TMyIniFile {
     DWORD BackUp();
     std::wstring BackupFileName() const;
     virtual bool SectionExists(const std::wstring& Section);
-    // Every header's name in file order, duplicates included.
+    // Every section's name in file order, once: sections of one name are one.
     virtual void ReadSections(TMyWStrings& List);
     // The names of the section's keys.
     virtual void ReadSection(const std::wstring& Section, TMyWStrings& List);
