@@ -34,14 +34,21 @@ constexpr unsigned char lbCrLf = 0;
 constexpr unsigned char lbCr = 1;
 constexpr unsigned char lbLf = 2;
 
+// Marks first; then bytes beyond ASCII that decode strictly as UTF-8 are
+// tkUtf8NoBom (tkAnsi where UTF-8 is the system code page); then the
+// system's language detection over the first 1024 bytes, whose answer of
+// UTF-16 is left to the zeros; then GuessTextKind. Give it the whole file:
+// the zeros of UTF-16 are counted over all of it.
 TTextKind DetectTextKind(const void* Buffer, int Length);
 TTextKind CodePageToTextKind(UINT CodePage);
 // The system's language detection; 1252 when it is not available.
 UINT DetectCodePage(const void* Buffer, int Length);
-// The byte heuristic: tkAnsi, tkUtf16LENoBom or tkUtf16BENoBom. Bytes
-// without a zero that decode strictly in the system code page are tkAnsi
-// (a last character cut off by the end of the buffer is allowed); for the
-// others, lead bytes are those of the system code page's own table.
+// The byte heuristic: tkUtf16LENoBom or tkUtf16BENoBom only for an even
+// length whose zero bytes (leaving out whole zero code units) lie mostly on
+// one side of the code units: at least two, one unit in eight, and four
+// times as many as on the other side. Anything else is tkAnsi, whatever the
+// bytes: never UTF-16 from a single zero, from a block of zeros, or from
+// none.
 TTextKind GuessTextKind(const void* Buffer, int Length);
 bool NeedsUnicode(const std::wstring& Text);
 std::wstring LineBreakText(unsigned char Kind);
