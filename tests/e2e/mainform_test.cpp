@@ -304,8 +304,9 @@ TEST_F(MainFormE2e, RunAsksWithThePathFirstAndRunsTheFileOnlyOnYes) {
     PressButton(box, IDYES);
     ASSERT_TRUE(WaitUntil(
         [&] { return GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES; }, kWait));
+    // The line is written in two writes: wait for the whole of it.
     ASSERT_TRUE(
-        WaitUntil([&] { return ReadBytes(marker).find("ran") != std::string::npos; }, kWait));
+        WaitUntil([&] { return ReadBytes(marker).find("ran\r\n") != std::string::npos; }, kWait));
     // Only the Yes ran it: one line.
     EXPECT_EQ(ReadBytes(marker), "ran\r\n");
     Exit();
