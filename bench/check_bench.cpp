@@ -18,7 +18,7 @@
 
 #include "HelperProcess.h"
 #include "model/CheckSystem.h"
-#include "model/ProgramLists.h"
+#include "model/Program.h"
 #include "lib/myWindow.h"
 
 namespace {
@@ -143,7 +143,7 @@ struct TResult {
     double Ratio() const { return CheckMs / BareMs; }
 };
 
-TResult Measure(TMainFormLogic& Logic, TMyProcessQuery& Query, int Processes, int WindowsEach) {
+TResult Measure(TMyProgram& Program, TMyProcessQuery& Query, int Processes, int WindowsEach) {
     TResult result;
     result.Processes = Processes;
     THelpers helpers(Processes, WindowsEach);
@@ -160,7 +160,7 @@ TResult Measure(TMainFormLogic& Logic, TMyProcessQuery& Query, int Processes, in
             const int kind = (round + step) % kKinds;
             const double start = Now();
             if (kind == kCheck) {
-                Logic.Timer1Timer();
+                Program.Check().RunCheck();
             } else if (kind == kBare) {
                 int seen = 0;
                 EnumWindows(&BareWindow, reinterpret_cast<LPARAM>(&seen));
@@ -172,8 +172,9 @@ TResult Measure(TMainFormLogic& Logic, TMyProcessQuery& Query, int Processes, in
             DrainMessages();
         }
     }
-    for (int i = 0; i < Logic.AppList().Count(); ++i)
-        result.Found += Logic.AppList().Info(i)->Running ? 1 : 0;
+    TMyFileInfoList& list = Program.Lists().AppList();
+    for (int i = 0; i < list.Count(); ++i)
+        result.Found += list.Info(i)->Running ? 1 : 0;
     result.CheckMs = Median(times[kCheck]);
     result.BareMs = Median(times[kBare]);
     result.FloorMs = Median(times[kFloor]);
@@ -211,19 +212,20 @@ int wmain() {
     int running = 0;
     bool ok = true;
     {
-        TMainFormLogic logic(system, bounds, scratch + L"\\pelk.ini");
+        TMyProgram program(system, bounds, scratch + L"\\pelk.ini");
+        TMyProgramLists& lists = program.Lists();
         // Running: the helper and every program that owns a window now, in
         // another letter case than the system reports.
         TPaths paths;
         paths.Items.push_back(HelperPath());
         EnumWindows(&CollectPath, reinterpret_cast<LPARAM>(&paths));
         for (std::wstring path : paths.Items) {
-            if (logic.AppList().Count() >= kRunningAtMost) break;
+            if (lists.AppList().Count() >= kRunningAtMost) break;
             CharLowerBuffW(path.data(), static_cast<DWORD>(path.size()));
-            logic.AddFile(path);
+            lists.AddFile(path);
         }
-        running = logic.AppList().Count();
-        for (int i = 0; logic.AppList().Count() < kEntries; ++i) {
+        running = lists.AppList().Count();
+        for (int i = 0; lists.AppList().Count() < kEntries; ++i) {
             const std::wstring file = scratch + L"\\program " + std::to_wstring(i) + L".exe";
             if (i >= kMissingOnDisk) {
                 HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -231,21 +233,21 @@ int wmain() {
                 if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
                 created.push_back(file);
             }
-            logic.AddFile(file);
+            lists.AddFile(file);
         }
         std::printf("registered entries: %d (%d of them running programs)\n",
-                    logic.AppList().Count(), running);
+                    lists.AppList().Count(), running);
         std::printf("rounds: %d of each, interleaved\n\n", kRounds);
         std::fflush(stdout);
 
-        const TResult few = Measure(logic, system, 3, 100);
-        const TResult many = Measure(logic, system, 30, 10);
+        const TResult few = Measure(program, system, 3, 100);
+        const TResult many = Measure(program, system, 30, 10);
         PrintShape("300 windows in 3 helper processes", few);
         PrintShape("300 windows in 30 helper processes", many);
         std::fflush(stdout);
 
-        const TResult small = Measure(logic, system, 3, 33);
-        const TResult large = Measure(logic, system, 3, 300);
+        const TResult small = Measure(program, system, 3, 33);
+        const TResult large = Measure(program, system, 3, 300);
         std::printf("\ngrowth, helper windows in 3 processes\n");
         std::printf("  %-9s %-9s %-12s %-12s %-12s %s\n", "helpers", "windows", "check (ms)",
                     "floor (ms)", "bare (ms)", "ratio");

@@ -14,7 +14,7 @@
 #include "ModelTestSupport.h"
 #include "PropsCore.h"
 #include "PropsGen.h"
-#include "model/ProgramLists.h"
+#include "model/Program.h"
 #include "lib/myErrors.h"
 #include "lib/myIniFile.h"
 #include "lib/myWStrings.h"
@@ -315,10 +315,11 @@ TPropInput ProgramSettings(TPropRandom& Random) {
     return input;
 }
 
-std::vector<std::wstring> RegisteredPaths(TMainFormLogic& Logic) {
+std::vector<std::wstring> RegisteredPaths(TMyProgram& Program) {
     std::vector<std::wstring> paths;
-    for (int i = 0; i < Logic.AppList().Count(); ++i) {
-        const T_FileInfo* entry = Logic.AppList().Info(i);
+    TMyFileInfoList& list = Program.Lists().AppList();
+    for (int i = 0; i < list.Count(); ++i) {
+        const T_FileInfo* entry = list.Info(i);
         paths.push_back(entry ? entry->Path : L"?");
     }
     return paths;
@@ -334,16 +335,16 @@ TPropVerdict CheckProgramSettings(const TPropInput& Input) {
     const int selectKey = static_cast<int>(Input.Numbers.at(1));
     std::vector<std::wstring> registered;
     {
-        TMainFormLogic logic(system, bounds, IniPath());
-        logic.actOption_Always.Checked = always;
-        logic.FSelectKey = selectKey;
+        TMyProgram program(system, bounds, IniPath());
+        program.Check().SetAlways(always);
+        program.Lists().SelectKey = selectKey;
         for (const std::wstring& path : Input.Texts)
-            logic.AddFile(path);
-        registered = RegisteredPaths(logic);
-        logic.SaveSettings();
+            program.Lists().AddFile(path);
+        registered = RegisteredPaths(program);
+        program.Settings().Save();
     }
-    TMainFormLogic loaded(system, bounds, IniPath());
-    loaded.LoadSettings();
+    TMyProgram loaded(system, bounds, IniPath());
+    loaded.Settings().Load();
     const std::vector<std::wstring> back = RegisteredPaths(loaded);
     if (back != registered) {
         std::string cause = AutoWriteCause(L"[Option]\r\n" + Joined(registered));
@@ -354,11 +355,13 @@ TPropVerdict CheckProgramSettings(const TPropInput& Input) {
         return Fail(cause,
                     "registered " + Show(Joined(registered)) + ", loaded " + Show(Joined(back)));
     }
-    if (loaded.actOption_Always.Checked != always || loaded.FSelectKey != selectKey)
+    const bool loadedAlways = loaded.Check().Always();
+    const int loadedKey = loaded.Lists().SelectKey;
+    if (loadedAlways != always || loadedKey != selectKey)
         return Fail("settings: options", "Always " + std::to_string(always) + " SelectKey " +
                                              std::to_string(selectKey) + " came back as " +
-                                             std::to_string(loaded.actOption_Always.Checked) + " " +
-                                             std::to_string(loaded.FSelectKey));
+                                             std::to_string(loadedAlways) + " " +
+                                             std::to_string(loadedKey));
     return Pass();
 }
 

@@ -1,8 +1,11 @@
+// The add operations: what enters the registered list, and what the user is
+// told of what does not.
+
 #include "model/ProgramLists.h"
 
 #include <memory>
-#include <utility>
 
+#include "model/pelkNames.h"
 #include "lib/myFile.h"
 #include "lib/myMessageBox.h"
 #include "lib/myShortCut.h"
@@ -15,17 +18,11 @@ constexpr wchar_t kAlreadyRegistered[] = L"リストに登録済みです";
 
 } // namespace
 
-std::wstring DefaultSettingsFile() {
-    return ChangeExt(GetAppExeName(), L".ini");
-}
+TMyProgramLists::TMyProgramLists(TMyCheckSystem& System, TMyBackingList* AppListBacking,
+                                 TMyBackingList* WindowListBacking)
+    : FSystem(System), FAppList(AppListBacking), FWindowList(WindowListBacking) {}
 
-TMainFormLogic::TMainFormLogic(TMyCheckSystem& System, TMainFormBounds& Bounds,
-                               std::wstring SettingsFile, TMyBackingList* AppListBacking,
-                               TMyBackingList* WindowListBacking)
-    : FSystem(System), FBounds(Bounds), FSettingsFile(std::move(SettingsFile)),
-      FAppList(AppListBacking), FWindowList(WindowListBacking) {}
-
-int TMainFormLogic::AddFile(const std::wstring& Text) {
+int TMyProgramLists::AddFile(const std::wstring& Text) {
     const std::wstring path = ResolveShortcut(TrimText(Text));
     if (IsDirectory(path)) return kAddFolder;
     const std::wstring key = UpperCaseText(path);
@@ -42,26 +39,26 @@ int TMainFormLogic::AddFile(const std::wstring& Text) {
     return index;
 }
 
-void TMainFormLogic::AddFileWithMessage(const std::wstring& Text) {
+void TMyProgramLists::AddFileWithMessage(const std::wstring& Text) {
     const int result = AddFile(Text);
-    if (Tag == 0) return;
+    if (!ShowMessages) return;
     if (result == kAddFolder)
         MyShowMessage(Text + L"\r" + kFolderRefused, kApplicationTitle);
     else if (result == kAddDuplicate)
         MyShowMessage(Text + L"\r" + kAlreadyRegistered, kApplicationTitle);
 }
 
-void TMainFormLogic::AddFiles(TMyWStrings& List) {
+void TMyProgramLists::AddFiles(TMyWStrings& List) {
     TMyWStrings folders;
     TMyWStrings duplicates;
     for (int i = 0; i < List.Count(); ++i) {
         const std::wstring text = List.Get(i);
         const int result = AddFile(text);
-        if (Tag == 0) continue;
+        if (!ShowMessages) continue;
         if (result == kAddFolder) folders.Add(text);
         if (result == kAddDuplicate) duplicates.Add(text);
     }
-    if (Tag == 0 || (folders.Count() == 0 && duplicates.Count() == 0)) return;
+    if (!ShowMessages || (folders.Count() == 0 && duplicates.Count() == 0)) return;
     // Each text on a line of its own (CR LF), the verdict after them; a lone
     // CR parts the folders' verdict from the duplicates.
     std::wstring message;
@@ -70,27 +67,11 @@ void TMainFormLogic::AddFiles(TMyWStrings& List) {
     MyShowMessage(message, kApplicationTitle);
 }
 
-void TMainFormLogic::ClearWindowList() {
+void TMyProgramLists::ClearWindowList() {
     FWindowList.Clear();
 }
 
-void TMainFormLogic::LoadAtCreation(TMyWStrings& Params) {
-    // Command-line files come first, so a saved copy of one is the duplicate.
-    if (Params.Count() > 0) AddFiles(Params);
-    LoadSettings();
-    Tag = 1;
-}
-
-void TMainFormLogic::ShutdownSequence(const std::function<void()>& RemoveTrayIcon) {
-    if (FShutDown) return;
-    FShutDown = true;
-    Tag = 0;
-    ClearWindowList();
-    // No requirement of ours may outlive the program.
-    FSystem.SetExecutionState(ES_CONTINUOUS);
-    FPowerRequest.Close();
-    if (RemoveTrayIcon) RemoveTrayIcon();
-    SaveSettings();
+void TMyProgramLists::Clear() {
     FAppList.Clear();
     FWindowList.Clear();
 }

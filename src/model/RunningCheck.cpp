@@ -1,6 +1,7 @@
-// The running check and the system commands that run it.
+// The running check, the system commands that run it, and the hold state it
+// tells.
 
-#include "model/ProgramLists.h"
+#include "model/RunningCheck.h"
 
 #include <algorithm>
 #include <exception>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "lib/myFile.h"
+#include "lib/myHandle.h"
 #include "lib/myString.h"
 
 namespace {
@@ -45,37 +47,29 @@ BOOL CALLBACK CheckWindow(HWND Window, LPARAM Param) {
     return TRUE;
 }
 
-// Enables the timer again however the check ends: a check that failed once
-// must not stop all later ones.
-class TTimerPause {
-  public:
-    explicit TTimerPause(TMyCheckSystem& System) : FSystem(System) {
-        FSystem.SetTimerEnabled(false);
-    }
-    TTimerPause(const TTimerPause&) = delete;
-    TTimerPause& operator=(const TTimerPause&) = delete;
-    ~TTimerPause() {
+} // namespace
+
+TMyRunningCheck::TMyRunningCheck(TMyCheckSystem& System, TMyProgramLists& Lists)
+    : FSystem(System), FLists(Lists) {}
+
+void TMyRunningCheck::RunCheck() {
+    // A slow check must not have timer events pile up behind it; and the
+    // timer runs again however the check ends: a check that failed once
+    // must not stop all later ones.
+    FSystem.SetTimerEnabled(false);
+    const TMyScopeExit resume([this] {
         try {
             FSystem.SetTimerEnabled(true);
         } catch (...) {
         }
-    }
+    });
 
-  private:
-    TMyCheckSystem& FSystem;
-};
-
-} // namespace
-
-void TMainFormLogic::Timer1Timer() {
-    // A slow check must not have timer events pile up behind it.
-    TTimerPause pause(FSystem);
-
+    TMyFileInfoList& appList = FLists.AppList();
     std::vector<T_FileInfo*> entries;
-    const int count = FAppList.Count();
+    const int count = appList.Count();
     entries.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        if (T_FileInfo* entry = FAppList.Info(i)) entries.push_back(entry);
+        if (T_FileInfo* entry = appList.Info(i)) entries.push_back(entry);
     for (T_FileInfo* entry : entries) {
         entry->Running = false;
         // The path as registered: the upper-cased key misses a file in a
@@ -94,7 +88,7 @@ void TMainFormLogic::Timer1Timer() {
 
     const bool any = std::any_of(entries.begin(), entries.end(),
                                  [](const T_FileInfo* Entry) { return Entry->Running; });
-    if (any || actOption_Always.Checked) {
+    if (any || FAlways) {
         // https://learn.microsoft.com/windows/win32/api/winbase/nf-winbase-setthreadexecutionstate
         // The display's idle timer once, the input idle time by a zero move
         // (what the screen saver waits on), and the system until told otherwise.
@@ -109,22 +103,32 @@ void TMainFormLogic::Timer1Timer() {
     HoldStateChanged();
 }
 
-void TMainFormLogic::actOption_AlwaysExecute() {
+void TMyRunningCheck::SetAlways(bool Always) {
+    FAlways = Always;
     HoldStateChanged();
 }
 
-TMyHoldState TMainFormLogic::HoldState() {
+TMyHoldState TMyRunningCheck::HoldState() {
+    TMyFileInfoList& appList = FLists.AppList();
     std::vector<std::wstring> running;
-    for (int i = 0; i < FAppList.Count(); ++i)
-        if (const T_FileInfo* entry = FAppList.Info(i); entry && entry->Running)
+    for (int i = 0; i < appList.Count(); ++i)
+        if (const T_FileInfo* entry = appList.Info(i); entry && entry->Running)
             running.push_back(entry->FileName);
     TMyHoldState state;
-    state.Holding = !running.empty() || actOption_Always.Checked;
-    state.Reason = HoldReason(running, actOption_Always.Checked);
+    state.Holding = !running.empty() || FAlways;
+    state.Reason = HoldReason(running, FAlways);
     return state;
 }
 
-void TMainFormLogic::HoldStateChanged() {
+void TMyRunningCheck::Shutdown() {
+    if (FShutDown) return;
+    FShutDown = true;
+    // No requirement of ours may outlive the program.
+    FSystem.SetExecutionState(ES_CONTINUOUS);
+    FPowerRequest.Close();
+}
+
+void TMyRunningCheck::HoldStateChanged() {
     // The request closed at shutdown stays closed, whatever message comes late.
     if (FShutDown) return;
     const TMyHoldState state = HoldState();
@@ -144,10 +148,10 @@ std::wstring HoldReason(const std::vector<std::wstring>& RunningNames, bool Alwa
     return CutText(reason, kHoldReasonMaxLength);
 }
 
-bool TMainFormLogic::WMSysCommand(WPARAM Command) {
+bool TMyRunningCheck::SystemCommand(WPARAM Command) {
     // The screen saver and the monitor's power-off never start through our
     // window, whatever the check finds.
     if (Command != SC_MONITORPOWER && Command != SC_SCREENSAVE) return false;
-    Timer1Timer();
+    RunCheck();
     return true;
 }

@@ -24,23 +24,6 @@ struct TWindowListPass {
     std::unordered_set<std::wstring> Keys;
 };
 
-// Keeps the list from redrawing for every item it takes.
-class TListUpdate {
-  public:
-    explicit TListUpdate(TMyWStrings& List) : FList(List) { FList.BeginUpdate(); }
-    TListUpdate(const TListUpdate&) = delete;
-    TListUpdate& operator=(const TListUpdate&) = delete;
-    ~TListUpdate() {
-        try {
-            FList.EndUpdate();
-        } catch (...) {
-        }
-    }
-
-  private:
-    TMyWStrings& FList;
-};
-
 BOOL CALLBACK EnumWindowListProc(HWND Window, LPARAM Param) {
     auto& pass = *reinterpret_cast<TWindowListPass*>(Param);
     // One window that cannot be listed must not cost the others their place.
@@ -67,15 +50,16 @@ std::wstring FileInfoLine(const std::wstring& Name, const std::wstring& Folder) 
     return Name + L" | " + Folder;
 }
 
-void TMainFormLogic::actWindow_RefleshExecute() {
+void TMyProgramLists::RefreshWindowList() {
     ClearWindowList();
-    TListUpdate update(FWindowList);
+    // Keeps the list from redrawing for every item it takes.
+    TMyUpdateScope<TMyWStrings> update(FWindowList);
     // Each process is read once in this rebuild and in no other: ids are reused.
     TWindowListPass pass(FSystem, FWindowList);
     FSystem.EnumTopLevelWindows(&EnumWindowListProc, reinterpret_cast<LPARAM>(&pass));
 }
 
-void TMainFormLogic::actWindow_AddExecute(const std::vector<int>& Selected) {
+void TMyProgramLists::AddRunning(const std::vector<int>& Selected) {
     std::vector<int> indexes = Selected;
     std::sort(indexes.begin(), indexes.end());
     indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
@@ -88,13 +72,13 @@ void TMainFormLogic::actWindow_AddExecute(const std::vector<int>& Selected) {
         AddFileWithMessage(path);
 }
 
-std::wstring TMainFormLogic::Timer_MouseTimer() {
-    FPickedPath = GetExeNameFromPoint(GetCursorPoint());
-    return FileInfoLine(ExtractName(FPickedPath), ExtractPath(FPickedPath));
+std::wstring TMyProgramLists::PickAt(POINT ScreenPoint) {
+    PickedPath = GetExeNameFromPoint(ScreenPoint);
+    return FileInfoLine(ExtractName(PickedPath), ExtractPath(PickedPath));
 }
 
-void TMainFormLogic::EndPick(int ModalResult, int SelectKey) {
+void TMyProgramLists::EndPick(int ModalResult, int Key) {
     // The choice is kept first, so that it is kept even when registering fails.
-    FSelectKey = SelectKey;
-    if (ModalResult == IDYES && !FPickedPath.empty()) AddFileWithMessage(FPickedPath);
+    SelectKey = Key;
+    if (ModalResult == IDYES && !PickedPath.empty()) AddFileWithMessage(PickedPath);
 }

@@ -1,9 +1,12 @@
 // The program's settings in pelk.ini: the options, the placement of the main
 // form and of the running programs' panel, and the registered files.
 
-#include "model/ProgramLists.h"
+#include "model/SettingsStore.h"
+
+#include <utility>
 
 #include "lib/myErrors.h"
+#include "lib/myFile.h"
 #include "lib/myIniFile.h"
 #include "lib/myString.h"
 
@@ -48,10 +51,18 @@ std::wstring AppListPath(const std::wstring& Line) {
 
 } // namespace
 
-void TMainFormLogic::LoadSettings() {
-    TMySettingsFile ini(FSettingsFile);
-    FSelectKey = ini.ReadInteger(kOptionSection, kSelectKeyKey, 0);
-    actOption_Always.Checked = ini.ReadBool(kOptionSection, kAlwaysKey, actOption_Always.Checked);
+std::wstring DefaultSettingsFile() {
+    return ChangeExt(GetAppExeName(), L".ini");
+}
+
+TMySettingsStore::TMySettingsStore(std::wstring FileName, TMainFormBounds& Bounds,
+                                   TMyProgramLists& Lists, TMyRunningCheck& Check)
+    : FFileName(std::move(FileName)), FBounds(Bounds), FLists(Lists), FCheck(Check) {}
+
+void TMySettingsStore::Load() {
+    TMySettingsFile ini(FFileName);
+    FLists.SelectKey = ini.ReadInteger(kOptionSection, kSelectKeyKey, 0);
+    FCheck.RestoreAlways(ini.ReadBool(kOptionSection, kAlwaysKey, FCheck.Always()));
     try {
         ini.RestoreFormBounds(FBounds.FormBounds());
     } catch (const ERangeError&) {
@@ -67,20 +78,21 @@ void TMainFormLogic::LoadSettings() {
     ini.ReadSectionLines(kAppListSection, lines);
     for (int i = 0; i < lines.Count(); ++i) {
         const std::wstring line = TrimText(lines.Get(i));
-        if (!line.empty()) AddFileWithMessage(AppListPath(line));
+        if (!line.empty()) FLists.AddFileWithMessage(AppListPath(line));
     }
 }
 
-void TMainFormLogic::SaveSettings() {
-    TMyIniFile ini(FSettingsFile, tkAuto);
-    ini.WriteBool(kOptionSection, kAlwaysKey, actOption_Always.Checked);
-    ini.WriteInteger(kOptionSection, kSelectKeyKey, FSelectKey);
+void TMySettingsStore::Save() {
+    TMyIniFile ini(FFileName, tkAuto);
+    ini.WriteBool(kOptionSection, kAlwaysKey, FCheck.Always());
+    ini.WriteInteger(kOptionSection, kSelectKeyKey, FLists.SelectKey);
     // The paths in the letter case they were registered in; the items
     // themselves keep their keys.
+    TMyFileInfoList& appList = FLists.AppList();
     TMyWStrings paths;
-    for (int i = 0; i < FAppList.Count(); ++i) {
-        const T_FileInfo* entry = FAppList.Info(i);
-        paths.Add(AppListLine(entry ? entry->Path : FAppList.Get(i)));
+    for (int i = 0; i < appList.Count(); ++i) {
+        const T_FileInfo* entry = appList.Info(i);
+        paths.Add(AppListLine(entry ? entry->Path : appList.Get(i)));
     }
     ini.WriteControlBounds(FBounds.FormBounds());
     ini.WriteControlBounds(FBounds.WindowPanelBounds());

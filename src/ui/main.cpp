@@ -80,8 +80,8 @@ bool TRev_ERIREzeVuzirIr::Create(HWND Owner) {
     FCheckSystem = std::make_unique<TMyWin32CheckSystem>(Handle(), kTimer1Id, lstAppList.Handle());
     FBounds = std::make_unique<TBounds>(Handle(), pnlWindow);
     // The lists' items are the list boxes' items.
-    FLogic = std::make_unique<TMainFormLogic>(*FCheckSystem, *FBounds, FArgs.SettingsFile,
-                                              &lstAppList.Items(), &lstWindow.Items());
+    FProgram = std::make_unique<TMyProgram>(*FCheckSystem, *FBounds, FArgs.SettingsFile,
+                                            &lstAppList.Items(), &lstWindow.Items());
     // Timer1 runs from the start: 50 seconds, the running check.
     FCheckSystem->SetTimerEnabled(true);
     OnCreate = [this](TMyControl&) { FormCreate(); };
@@ -311,7 +311,7 @@ void TRev_ERIREzeVuzirIr::Show() {
 }
 
 void TRev_ERIREzeVuzirIr::FormCreate() {
-    FLogic->FPickedPath.clear();
+    FProgram->Lists().PickedPath.clear();
 
     // The saved placement, loaded below, may move it again.
     SetWindowPos(Handle(), nullptr, Scale(kFormLeft), Scale(kFormTop), 0, 0,
@@ -333,7 +333,7 @@ void TRev_ERIREzeVuzirIr::FormCreate() {
     DrawMenuBar(Handle());
 
     FTrayIcon.Add(Handle(), LoadTrayIcon(kMainIconName));
-    FLogic->OnHoldState = [this](const TMyHoldState& S) {
+    FProgram->Check().OnHoldState = [this](const TMyHoldState& S) {
         FTrayIcon.ShowHoldState(S.Holding, S.Reason);
     };
     // Sent to top-level windows only, and let through to an elevated pelk.
@@ -346,15 +346,19 @@ void TRev_ERIREzeVuzirIr::FormCreate() {
 
     // The command line's files first and silently, then the saved settings.
     TMyWStrings none;
-    FLogic->LoadAtCreation(FArgs.Params ? *FArgs.Params : none);
-    actOption_Always.SetChecked(FLogic->actOption_Always.Checked);
+    FProgram->LoadAtCreation(FArgs.Params ? *FArgs.Params : none);
+    actOption_Always.SetChecked(FProgram->Check().Always());
     DragAcceptFiles(Handle(), TRUE);
     actWindow_RefleshExecute();
-    FLogic->Timer1Timer();
+    Timer1Timer();
 }
 
 void TRev_ERIREzeVuzirIr::FormDestroy() {
     FShutDown = true;
     Timer_Mouse.SetEnabled(false);
-    if (FLogic) FLogic->ShutdownSequence([this] { FTrayIcon.Remove(); });
+    if (FProgram) FProgram->Shutdown([this] { FTrayIcon.Remove(); });
+}
+
+void TRev_ERIREzeVuzirIr::Timer1Timer() {
+    FProgram->Check().RunCheck();
 }

@@ -2,10 +2,10 @@
 // The main window of pelk: its components as one table (main.cpp), its
 // creation and shutdown, the tray icon and its mouse commands, the hand-over
 // from a second start, dropped files and the system commands
-// (mainShell.cpp), the two lists and the file commands (mainLists.cpp), and
+// (mainShell.cpp), the two lists and the file commands (mainListViews.cpp), and
 // the running list and the pick from the screen (mainPick.cpp). The lists,
-// the settings and the running check are the window-free TMainFormLogic,
-// which the form owns; its lists are the list boxes' items.
+// the running check and the settings are the window-free TMyProgram, which
+// the form owns and wires its events to; its lists are the list boxes' items.
 
 #include <windows.h>
 
@@ -15,7 +15,7 @@
 
 #include "model/CheckSystem.h"
 #include "ui/TrayIcon.h"
-#include "model/ProgramLists.h"
+#include "model/Program.h"
 #include "model/pelkNames.h"
 #include "controls/myActions.h"
 #include "controls/myFileDialog.h"
@@ -50,12 +50,15 @@ class TRev_ERIREzeVuzirIr : public TMyForm {
     bool Create(HWND Owner);
     void Show();
 
-    TMainFormLogic& Logic() { return *FLogic; }
+    // The lists, the check and the settings behind the form.
+    TMyProgram& Program() { return *FProgram; }
 
     // "終了(&X)": closes the form, which ends the program.
     void actFile_ExitExecute();
     // "表示(&V)": shows the form.
     void actList_DispExecute();
+    // Timer1: the running check.
+    void Timer1Timer();
     // "閉じる(&C)": hides the form; the program keeps running.
     void actFile_CloseExecute();
     // Before mnuMain opens: "表示(&V)" only while the form is hidden.
@@ -69,7 +72,7 @@ class TRev_ERIREzeVuzirIr : public TMyForm {
     void ShowFileInfo(const std::wstring& Path);
     void ClearFileInfo();
 
-    // The two lists (mainLists.cpp).
+    // The two lists (mainListViews.cpp).
     void lstAppListDrawItem(TMyCustomListBox& Control, int Index, RECT Rect, UINT State);
     void lstWindowDrawItem(TMyCustomListBox& Control, int Index, RECT Rect, UINT State);
     void lstAppListClick(TMyControl& Sender);
@@ -196,7 +199,7 @@ class TRev_ERIREzeVuzirIr : public TMyForm {
     std::unique_ptr<TMyWin32CheckSystem> FCheckSystem;
     std::unique_ptr<TBounds> FBounds;
     // After the list boxes: its lists free their entries before the items go.
-    std::unique_ptr<TMainFormLogic> FLogic;
+    std::unique_ptr<TMyProgram> FProgram;
     TMyTrayIcon FTrayIcon;
     // Sent to every top-level window when the notification area is made
     // anew (the shell restarted).

@@ -31,8 +31,9 @@ RECT PrepareItem(TMyCustomListBox& Control, RECT Rect, UINT State) {
 } // namespace
 
 T_FileInfo* TRev_ERIREzeVuzirIr::EntryOf(TMyCustomListBox& List, int Index) {
-    if (!FLogic) return nullptr;
-    TMyFileInfoList& list = &List == &lstWindow ? FLogic->WindowList() : FLogic->AppList();
+    if (!FProgram) return nullptr;
+    TMyProgramLists& lists = FProgram->Lists();
+    TMyFileInfoList& list = &List == &lstWindow ? lists.WindowList() : lists.AppList();
     return list.Info(Index);
 }
 
@@ -145,7 +146,7 @@ void TRev_ERIREzeVuzirIr::actList_DelExecute() {
     // From the end, so that the indices still to come stay where they are.
     for (int i = lstAppList.GetCount() - 1; i >= 0; --i) {
         if (!lstAppList.Selected(i)) continue;
-        FLogic->AppList().Delete(i);
+        FProgram->Lists().AppList().Delete(i);
         ClearFileInfo();
     }
 }
@@ -175,12 +176,11 @@ void TRev_ERIREzeVuzirIr::actFile_PropertyExecute(TMyAction& Sender) {
 }
 
 void TRev_ERIREzeVuzirIr::actList_AddOpenExecute() {
-    if (dlgOpenFile.Execute()) FLogic->AddFiles(dlgOpenFile.Files());
+    if (dlgOpenFile.Execute()) FProgram->Lists().AddFiles(dlgOpenFile.Files());
 }
 
 void TRev_ERIREzeVuzirIr::actOption_AlwaysExecute() {
     // The action has checked itself; the next check reads it, the tray
     // icon and its tip show it at once.
-    FLogic->actOption_Always.Checked = actOption_Always.Checked();
-    FLogic->actOption_AlwaysExecute();
+    FProgram->Check().SetAlways(actOption_Always.Checked());
 }

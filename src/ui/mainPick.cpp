@@ -1,22 +1,24 @@
 // The running programs' list and the pick of a program from the screen. The
-// window-free work is TMainFormLogic's (mainWindowList.cpp); here it meets
-// the lists' selections, the information panel and the pick window.
+// window-free work is TMyProgramLists' (model/RunningList.cpp); here it meets
+// the lists' selections, the pointer, the information panel and the pick
+// window.
 
 #include "ui/main.h"
 
 #include <vector>
 
 #include "ui/winadd.h"
+#include "lib/myWindow.h"
 
 void TRev_ERIREzeVuzirIr::actWindow_RefleshExecute() {
-    FLogic->actWindow_RefleshExecute();
+    FProgram->Lists().RefreshWindowList();
 }
 
 void TRev_ERIREzeVuzirIr::actWindow_AddExecute() {
     std::vector<int> selected;
     for (int i = 0; i < lstWindow.GetCount(); ++i)
         if (lstWindow.Selected(i)) selected.push_back(i);
-    FLogic->actWindow_AddExecute(selected);
+    FProgram->Lists().AddRunning(selected);
 }
 
 void TRev_ERIREzeVuzirIr::actList_AddMouseExecute() {
@@ -37,13 +39,14 @@ void TRev_ERIREzeVuzirIr::actList_AddMouseExecute() {
     placement.AppListTop = lstAppList.ClientToScreen(POINT{0, 0}).y;
     TApp_ROREDedEvazeAddFromWindow pick;
     if (!pick.Create(*this, placement)) return;
-    pick.SetSelectKey(FLogic->FSelectKey);
+    pick.SetSelectKey(FProgram->Lists().SelectKey);
     const int result = pick.ShowModal();
     Timer_Mouse.SetEnabled(false);
-    FLogic->EndPick(result, pick.rdoSelectKey.ItemIndex());
+    FProgram->Lists().EndPick(result, pick.rdoSelectKey.ItemIndex());
 }
 
 void TRev_ERIREzeVuzirIr::Timer_MouseTimer() {
-    lblFileName.SetCaption(FLogic->Timer_MouseTimer());
-    ShowFileInfo(FLogic->FPickedPath);
+    TMyProgramLists& lists = FProgram->Lists();
+    lblFileName.SetCaption(lists.PickAt(GetCursorPoint()));
+    ShowFileInfo(lists.PickedPath);
 }

@@ -46,7 +46,7 @@ void TRev_ERIREzeVuzirIr::MyMessagePanel1TextChange(TMyMessagePanel&, const std:
     TMyWStrings files;
     SplitParams(Text, files);
     // Tokens that look like options are tried as files like any other.
-    if (files.Count() > 0) FLogic->AddFiles(files);
+    if (files.Count() > 0) FProgram->Lists().AddFiles(files);
 }
 
 void TRev_ERIREzeVuzirIr::TrayIconMessage(UINT MouseMessage) {
@@ -83,7 +83,7 @@ LRESULT TRev_ERIREzeVuzirIr::QueryEndSession() {
     // The session may end without another word to us: the settings are
     // stored now, as the shutdown sequence would store them. If the end is
     // cancelled pelk goes on whole, icon and lists included.
-    if (FLogic && !FShutDown) FLogic->SaveSettings();
+    if (FProgram && !FShutDown) FProgram->Settings().Save();
     return TRUE;
 }
 
@@ -104,14 +104,14 @@ LRESULT TRev_ERIREzeVuzirIr::OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
         if (WParam == kTrayIconId) TrayIconMessage(LOWORD(LParam));
         return 0;
     case WM_TIMER:
-        if (WParam == kTimer1Id && FLogic) {
-            FLogic->Timer1Timer();
+        if (WParam == kTimer1Id && FProgram) {
+            Timer1Timer();
             return 0;
         }
         break;
     case WM_SYSCOMMAND:
         // The four low bits of a system command are the system's own.
-        if (FLogic && FLogic->WMSysCommand(WParam & 0xFFF0)) return 1;
+        if (FProgram && FProgram->Check().SystemCommand(WParam & 0xFFF0)) return 1;
         // Minimising the main form minimises the program: the form goes
         // with its application window, and restoring that brings it back.
         if ((WParam & 0xFFF0) == SC_MINIMIZE && ApplicationWindow()) {
@@ -121,7 +121,7 @@ LRESULT TRev_ERIREzeVuzirIr::OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
         break;
     case WM_DROPFILES: {
         TMyDropFiles drop(reinterpret_cast<HDROP>(WParam), Handle());
-        FLogic->AddFiles(drop.Files);
+        FProgram->Lists().AddFiles(drop.Files);
         return 0;
     }
     case WM_DISPLAYCHANGE:

@@ -58,7 +58,8 @@ TEST(CheckSystem, FindsAProgramWithOnlyHiddenWindowsReadingItOnceUntilItEnds) {
     TBoundsHolder bounds;
     TTempDir dir;
     {
-        TMainFormLogic logic(system, bounds, dir.File(L"pelk.ini"));
+        TMyProgram program(system, bounds, dir.File(L"pelk.ini"));
+        TMyProgramLists& lists = program.Lists();
         auto helper = std::make_unique<THelperProcess>(std::wstring(helper::kHiddenWindowsSwitch) +
                                                        L" " + std::to_wstring(kHelperWindows));
         ASSERT_TRUE(helper->Started());
@@ -71,13 +72,13 @@ TEST(CheckSystem, FindsAProgramWithOnlyHiddenWindowsReadingItOnceUntilItEnds) {
 
         std::wstring lower = HelperPath();
         CharLowerBuffW(lower.data(), static_cast<DWORD>(lower.size()));
-        ASSERT_EQ(logic.AddFile(lower), 0);
-        ASSERT_EQ(logic.AddFile(dir.File(L"never started.exe")), 1);
+        ASSERT_EQ(lists.AddFile(lower), 0);
+        ASSERT_EQ(lists.AddFile(dir.File(L"never started.exe")), 1);
 
-        logic.Timer1Timer();
-        EXPECT_TRUE(logic.AppList().Info(0)->Running);
-        EXPECT_TRUE(logic.AppList().Info(0)->Exists);
-        EXPECT_FALSE(logic.AppList().Info(1)->Running);
+        program.Check().RunCheck();
+        EXPECT_TRUE(lists.AppList().Info(0)->Running);
+        EXPECT_TRUE(lists.AppList().Info(0)->Exists);
+        EXPECT_FALSE(lists.AppList().Info(1)->Running);
         EXPECT_EQ(system.Calls, (std::vector<EXECUTION_STATE>{ES_DISPLAY_REQUIRED,
                                                               ES_CONTINUOUS | ES_SYSTEM_REQUIRED}));
         // All the helper's windows, and every other process, read once.
@@ -90,8 +91,8 @@ TEST(CheckSystem, FindsAProgramWithOnlyHiddenWindowsReadingItOnceUntilItEnds) {
         helper.reset();
         ASSERT_TRUE(WaitUntilGone(hidden));
         system.Calls.clear();
-        logic.Timer1Timer();
-        EXPECT_FALSE(logic.AppList().Info(0)->Running);
+        program.Check().RunCheck();
+        EXPECT_FALSE(lists.AppList().Info(0)->Running);
         EXPECT_EQ(system.Calls, std::vector<EXECUTION_STATE>{ES_CONTINUOUS});
         EXPECT_TRUE(KillTimer(form, kTimerId));
     }

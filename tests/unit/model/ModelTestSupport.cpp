@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <set>
 
 void PrintTo(const RECT& R, std::ostream* Out) {
     *Out << "(" << R.left << ", " << R.top << ", " << R.right << ", " << R.bottom << ")";
@@ -115,37 +114,6 @@ std::vector<std::string> WithdrawCalls() {
     return {"State(80000000)"};
 }
 
-namespace {
-
-std::vector<std::string> CheckCallsOver(const std::vector<TFakeWindow>* Windows, bool Inhibit) {
-    std::vector<std::string> calls = {"Timer(0)"};
-    if (Windows) {
-        calls.push_back("Enum");
-        std::set<DWORD> read;
-        for (size_t i = 0; i < Windows->size(); ++i) {
-            const DWORD process = (*Windows)[i].Process;
-            calls.push_back("Pid(" + std::to_string(i + 1) + ")");
-            if (read.insert(process).second)
-                calls.push_back("Exe(" + std::to_string(process) + ")");
-        }
-    }
-    for (const std::string& call : Inhibit ? InhibitCalls() : WithdrawCalls())
-        calls.push_back(call);
-    calls.push_back("Repaint");
-    calls.push_back("Timer(1)");
-    return calls;
-}
-
-} // namespace
-
-std::vector<std::string> CheckCalls(const std::vector<TFakeWindow>& Windows, bool Inhibit) {
-    return CheckCallsOver(&Windows, Inhibit);
-}
-
-std::vector<std::string> CheckCallsWithoutWindows(bool Inhibit) {
-    return CheckCallsOver(nullptr, Inhibit);
-}
-
 BOOL TOneMonitor::MonitorInfo(HMONITOR, MONITORINFO& Info) {
     Info.rcMonitor = RECT{0, 0, 1920, 1080};
     Info.rcWork = RECT{0, 0, 1920, 1040};
@@ -159,29 +127,29 @@ BOOL TOneMonitor::EnumMonitors(MONITORENUMPROC Proc, LPARAM Data) {
     return TRUE;
 }
 
-TLogicFixture::TLogicFixture() : Com(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {
+TProgramFixture::TProgramFixture() : Com(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {
     Recreate();
 }
 
-TLogicFixture::~TLogicFixture() {
-    Logic.reset();
+TProgramFixture::~TProgramFixture() {
+    Program.reset();
     if (SUCCEEDED(Com)) CoUninitialize();
 }
 
-void TLogicFixture::Recreate() {
-    Logic.reset();
-    Logic = std::make_unique<TMainFormLogic>(System, Bounds, IniPath());
+void TProgramFixture::Recreate() {
+    Program.reset();
+    Program = std::make_unique<TMyProgram>(System, Bounds, IniPath());
 }
 
-std::vector<std::wstring> TLogicFixture::Paths() {
+std::vector<std::wstring> TProgramFixture::Paths() {
     std::vector<std::wstring> paths;
-    TMyFileInfoList& list = Logic->AppList();
+    TMyFileInfoList& list = Lists().AppList();
     for (int i = 0; i < list.Count(); ++i)
         paths.push_back(list.Info(i) ? list.Info(i)->Path : L"<no entry>");
     return paths;
 }
 
-bool TLogicFixture::MakeLink(const std::wstring& LinkPath, const std::wstring& Target) {
+bool TProgramFixture::MakeLink(const std::wstring& LinkPath, const std::wstring& Target) {
     IShellLinkW* link = nullptr;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 reinterpret_cast<void**>(&link))))

@@ -1,5 +1,5 @@
 #pragma once
-// Stand-ins for what the main window gives the application logic: the system
+// Stand-ins for what the main window gives the program's model: the system
 // calls of the running check (recorded in order, with fake windows whose
 // executable paths the test chooses), the bounds of the form and of its
 // panel, and one monitor of a known size.
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "TempDir.h"
-#include "model/ProgramLists.h"
+#include "model/Program.h"
 #include "lib/myMonitor.h"
 
 void PrintTo(const RECT& R, std::ostream* Out);
@@ -69,12 +69,6 @@ class TCheckRecorder : public TMyCheckSystem {
     int FRequests = 0;
 };
 
-// The calls of a check from the timer's stop to its restart over these fake
-// windows: each window asked for its process, each process's executable
-// read at its first window and never again.
-std::vector<std::string> CheckCalls(const std::vector<TFakeWindow>& Windows, bool Inhibit);
-// The same for a check that enumerates nothing (an empty registered list).
-std::vector<std::string> CheckCallsWithoutWindows(bool Inhibit);
 // The calls that keep the display and the system awake; the one that withdraws.
 std::vector<std::string> InhibitCalls();
 std::vector<std::string> WithdrawCalls();
@@ -121,17 +115,20 @@ class TOneMonitor : public TMyMonitorSystem {
 };
 
 // COM on the test's thread (shortcuts are resolved through it), a folder
-// with pelk.ini's place in it, and the logic with its stand-ins.
-class TLogicFixture {
+// with pelk.ini's place in it, and the program's model with its stand-ins.
+class TProgramFixture {
   public:
-    TLogicFixture();
-    TLogicFixture(const TLogicFixture&) = delete;
-    TLogicFixture& operator=(const TLogicFixture&) = delete;
-    ~TLogicFixture();
+    TProgramFixture();
+    TProgramFixture(const TProgramFixture&) = delete;
+    TProgramFixture& operator=(const TProgramFixture&) = delete;
+    ~TProgramFixture();
 
     std::wstring IniPath() const { return Dir.File(L"pelk.ini"); }
-    // A new logic object over the same settings file and stand-ins.
+    // A new model over the same settings file and stand-ins.
     void Recreate();
+    TMyProgramLists& Lists() { return Program->Lists(); }
+    TMyRunningCheck& Check() { return Program->Check(); }
+    TMySettingsStore& Settings() { return Program->Settings(); }
     // The registered entries' paths, in list order.
     std::vector<std::wstring> Paths();
     // A real shortcut to Target made through the shell link object.
@@ -142,5 +139,5 @@ class TLogicFixture {
     TCheckRecorder System;
     TBoundsHolder Bounds;
     TOneMonitor Monitor;
-    std::unique_ptr<TMainFormLogic> Logic;
+    std::unique_ptr<TMyProgram> Program;
 };

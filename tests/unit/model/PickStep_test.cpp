@@ -1,5 +1,5 @@
-// One step of a pick: the program under the real pointer, and the panel's
-// line for it.
+// One step of a pick: the program that owns the window at a point of the real
+// screen, and the panel's line for it.
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ HANDLE WINAPI RefuseToOpen(DWORD, BOOL, DWORD) {
 }
 
 // The helper's dialog stands at a place of its own, above other windows.
-class PickStepTest : public testing::Test, public TLogicFixture {
+class PickStepTest : public testing::Test, public TProgramFixture {
   protected:
     static void SetUpTestSuite() {
         FHelper = std::make_unique<THelperProcess>(helper::kWindowsSwitch);
@@ -39,18 +39,11 @@ class PickStepTest : public testing::Test, public TLogicFixture {
         FDialog = FHelper->WaitForWindow(L"#32770", helper::kDialogCaption);
     }
     static void TearDownTestSuite() { FHelper.reset(); }
-    void SetUp() override {
-        ASSERT_NE(FDialog, nullptr) << "the helper's dialog did not appear";
-        GetCursorPos(&FCursor);
-    }
-    void TearDown() override {
-        SetOpenProcessProc(nullptr);
-        SetCursorPos(FCursor.x, FCursor.y);
-    }
+    void SetUp() override { ASSERT_NE(FDialog, nullptr) << "the helper's dialog did not appear"; }
+    void TearDown() override { SetOpenProcessProc(nullptr); }
 
     static inline std::unique_ptr<THelperProcess> FHelper;
     static inline HWND FDialog = nullptr;
-    POINT FCursor{};
 };
 
 struct TStepCase {
@@ -61,21 +54,20 @@ struct TStepCase {
 
 class PickStepCases : public PickStepTest, public testing::WithParamInterface<TStepCase> {};
 
-TEST_P(PickStepCases, TakesTheProgramUnderThePointer) {
+TEST_P(PickStepCases, TakesTheProgramUnderThePoint) {
     const TStepCase& c = GetParam();
     HWND own = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 300, 300, 200,
                                100, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(own);
     HWND edit = GetDlgItem(GetDlgItem(FDialog, helper::kEnabledGroup), helper::kEnabledEdit);
     const POINT p = Centre(c.OverOwnWindow ? own : edit);
-    ASSERT_TRUE(SetCursorPos(p.x, p.y));
     if (c.Unreadable) SetOpenProcessProc(&RefuseToOpen);
-    Logic->FPickedPath = L"left over";
+    Lists().PickedPath = L"left over";
 
-    const std::wstring line = Logic->Timer_MouseTimer();
+    const std::wstring line = Lists().PickAt(p);
 
     DestroyWindow(own);
-    const std::wstring& picked = Logic->FPickedPath;
+    const std::wstring& picked = Lists().PickedPath;
     if (c.Unreadable) {
         EXPECT_EQ(picked, L"");
         EXPECT_EQ(line, L" | ");

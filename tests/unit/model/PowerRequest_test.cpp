@@ -204,17 +204,17 @@ TEST_F(WithoutKernelLibrary, TheCallsAreMissingAndNothingIsAsked) {
 
 // ---- The check and "常に抑止" ----
 
-class HoldTest : public testing::Test, public TLogicFixture {
+class HoldTest : public testing::Test, public TProgramFixture {
   protected:
     void SetUp() override {
         ASSERT_TRUE(SUCCEEDED(Com));
-        Logic->OnHoldState = [this](const TMyHoldState& State) { Told.push_back(State); };
-        ASSERT_GE(Logic->AddFile(Dir.File(L"Tools App.exe")), 0);
-        ASSERT_GE(Logic->AddFile(Dir.File(L"other.exe")), 0);
+        Check().OnHoldState = [this](const TMyHoldState& State) { Told.push_back(State); };
+        ASSERT_GE(Lists().AddFile(Dir.File(L"Tools App.exe")), 0);
+        ASSERT_GE(Lists().AddFile(Dir.File(L"other.exe")), 0);
     }
     void Run(const std::vector<std::wstring>& Paths) {
         System.SetWindowPaths(Paths);
-        Logic->Timer1Timer();
+        Check().RunCheck();
     }
     std::wstring Registered(const wchar_t* Name) { return Dir.File(Name); }
     std::vector<TMyHoldState> Told;
@@ -250,16 +250,14 @@ TEST_F(HoldTest, SwitchingTheOptionTellsAtOnceAndLeavesTheExecutionStateToTheNex
     System.Calls.clear();
     Told.clear();
 
-    Logic->actOption_Always.Checked = true;
-    Logic->actOption_AlwaysExecute();
+    Check().SetAlways(true);
     ASSERT_EQ(Told.size(), 1u);
     EXPECT_TRUE(Told[0].Holding);
     EXPECT_EQ(Told[0].Reason, L"常に抑止");
     EXPECT_EQ(System.Reasons, std::vector<std::wstring>{L"pelk: 常に抑止"});
     EXPECT_EQ(System.Calls, TCalls{}) << "the check's calls wait for the check";
 
-    Logic->actOption_Always.Checked = false;
-    Logic->actOption_AlwaysExecute();
+    Check().SetAlways(false);
     ASSERT_EQ(Told.size(), 2u);
     EXPECT_FALSE(Told[1].Holding);
     EXPECT_EQ(System.PowerCalls, (TCalls{"Create(1)", "Set(1,Display)", "Set(1,System)",
@@ -267,10 +265,8 @@ TEST_F(HoldTest, SwitchingTheOptionTellsAtOnceAndLeavesTheExecutionStateToTheNex
 
     // Switched off while a registered program runs: it still holds, for it.
     Run({Registered(L"other.exe")});
-    Logic->actOption_Always.Checked = true;
-    Logic->actOption_AlwaysExecute();
-    Logic->actOption_Always.Checked = false;
-    Logic->actOption_AlwaysExecute();
+    Check().SetAlways(true);
+    Check().SetAlways(false);
     EXPECT_TRUE(Told.back().Holding);
     EXPECT_EQ(Told.back().Reason, L"other.exe");
 }
@@ -280,21 +276,37 @@ TEST_F(HoldTest, TheRequestIsClosedAtShutdownAfterTheExecutionStateIsWithdrawn) 
     System.Calls.clear();
     System.PowerCalls.clear();
     bool closedBeforeIcon = false;
-    Logic->ShutdownSequence([&] { closedBeforeIcon = System.OpenRequests == 0; });
+    Program->Shutdown([&] { closedBeforeIcon = System.OpenRequests == 0; });
     EXPECT_EQ(System.Calls, WithdrawCalls());
     EXPECT_EQ(System.PowerCalls, (TCalls{"Clear(1,Display)", "Clear(1,System)", "Close(1)"}));
     EXPECT_TRUE(closedBeforeIcon);
-    Logic->Timer1Timer();
-    Logic.reset();
+    Check().RunCheck();
+    Program.reset();
     EXPECT_EQ(System.PowerCalls.size(), 3u) << "closed once, and never made again";
+}
+
+// A request made at load with "常に抑止" as its reason would be replaced at
+// once by the first check's, when a registered program runs.
+TEST_F(HoldTest, TheSavedOptionIsToldByTheFirstCheckNotByTheLoad) {
+    WriteBytes(IniPath(), "[Option]\r\nAlways=1\r\n");
+    Settings().Load();
+    EXPECT_TRUE(Check().Always());
+    EXPECT_TRUE(Told.empty());
+    EXPECT_EQ(System.PowerCalls, TCalls{});
+
+    Run({Registered(L"other.exe")});
+    ASSERT_EQ(Told.size(), 1u);
+    EXPECT_EQ(Told[0].Reason, L"other.exe");
+    EXPECT_EQ(System.Reasons, std::vector<std::wstring>{L"pelk: other.exe"});
 }
 
 TEST_F(HoldTest, WithoutPowerRequestsTheCheckHoldsByTheExecutionStateAlone) {
     System.RefuseRequests = true;
     System.SetWindowPaths({Registered(L"other.exe")});
-    Logic->Timer1Timer();
-    EXPECT_EQ(System.Calls, CheckCalls(System.Windows, true));
-    Logic->Timer1Timer();
+    Check().RunCheck();
+    EXPECT_EQ(System.Calls, (TCalls{"Timer(0)", "Enum", "Pid(1)", "Exe(1)", "State(2)",
+                                    "Mouse(1,0,0,0,0)", "State(80000001)", "Repaint", "Timer(1)"}));
+    Check().RunCheck();
     ASSERT_EQ(Told.size(), 2u);
     EXPECT_TRUE(Told[1].Holding);
     EXPECT_EQ(System.PowerCalls, TCalls{"Create(-)"}) << "asked once, silently";

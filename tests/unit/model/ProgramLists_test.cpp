@@ -26,7 +26,7 @@ std::wstring Lower(std::wstring Text) {
 }
 
 // A folder with a program, a subfolder and shortcuts to both.
-class AddTest : public testing::Test, public TLogicFixture {
+class AddTest : public testing::Test, public TProgramFixture {
   protected:
     void SetUp() override {
         ASSERT_TRUE(SUCCEEDED(Com));
@@ -68,10 +68,10 @@ TEST_F(AddTest, AddFileRegistersFilesAndRefusesFoldersAndDuplicates) {
     };
     for (const TStep& s : steps) {
         SCOPED_TRACE(s.What);
-        EXPECT_EQ(Logic->AddFile(s.Text), s.Result);
+        EXPECT_EQ(Lists().AddFile(s.Text), s.Result);
     }
     EXPECT_EQ(Paths(), (std::vector<std::wstring>{FProgram, FMissing, L""}));
-    TMyFileInfoList& list = Logic->AppList();
+    TMyFileInfoList& list = Lists().AppList();
     ASSERT_EQ(list.Count(), 3);
     EXPECT_EQ(list.Get(0), Upper(FProgram));
     EXPECT_EQ(list.Get(1), Upper(FMissing));
@@ -81,20 +81,20 @@ TEST_F(AddTest, AddFileRegistersFilesAndRefusesFoldersAndDuplicates) {
 }
 
 TEST_F(AddTest, AShortcutRegistersTheProgramItPointsTo) {
-    EXPECT_EQ(Logic->AddFile(FLinkToProgram), 0);
+    EXPECT_EQ(Lists().AddFile(FLinkToProgram), 0);
     EXPECT_EQ(Paths(), std::vector<std::wstring>{FProgram});
-    EXPECT_EQ(Logic->AddFile(FProgram), kAddDuplicate);
+    EXPECT_EQ(Lists().AddFile(FProgram), kAddDuplicate);
 }
 
 TEST_F(AddTest, ANewEntryRunsWhenTheRunningListHasItsProgram) {
     auto running = T_FileInfo::CreateFromPath(Lower(FProgram));
     running->Running = true;
     // Item texts of the running list are keys; compared ignoring case all the same.
-    Logic->WindowList().AddObject(Lower(FProgram), running.release());
-    EXPECT_EQ(Logic->AddFile(FProgram), 0);
-    EXPECT_EQ(Logic->AddFile(FMissing), 1);
-    EXPECT_TRUE(Logic->AppList().Info(0)->Running);
-    EXPECT_FALSE(Logic->AppList().Info(1)->Running);
+    Lists().WindowList().AddObject(Lower(FProgram), running.release());
+    EXPECT_EQ(Lists().AddFile(FProgram), 0);
+    EXPECT_EQ(Lists().AddFile(FMissing), 1);
+    EXPECT_TRUE(Lists().AppList().Info(0)->Running);
+    EXPECT_FALSE(Lists().AppList().Info(1)->Running);
 }
 
 // Letter case is all that two names of one file may differ in: names that a
@@ -123,47 +123,47 @@ TEST_F(AddTest, NamesThatDifferInMoreThanLetterCaseAreDifferentFiles) {
             again.Add(Upper(path));
             expected.push_back(path);
         }
-        Logic->WindowList().AddObject(Upper(p.Running),
-                                      T_FileInfo::CreateFromPath(p.Running).release());
+        Lists().WindowList().AddObject(Upper(p.Running),
+                                       T_FileInfo::CreateFromPath(p.Running).release());
     }
-    Logic->Tag = 1;
+    Lists().ShowMessages = true;
     TMessageBoxRecorder boxes;
-    Logic->AddFiles(texts);
+    Lists().AddFiles(texts);
     EXPECT_TRUE(boxes.Boxes.empty());
     EXPECT_EQ(Paths(), expected);
-    for (int i = 0; i < Logic->AppList().Count(); ++i)
-        EXPECT_EQ(Logic->AppList().Info(i)->Running, i % 2 == 0) << Narrow(expected[i]);
+    for (int i = 0; i < Lists().AppList().Count(); ++i)
+        EXPECT_EQ(Lists().AppList().Info(i)->Running, i % 2 == 0) << Narrow(expected[i]);
 
     // Each in another letter case is the file itself.
-    Logic->AddFiles(again);
+    Lists().AddFiles(again);
     ASSERT_EQ(boxes.Boxes.size(), 1u);
     EXPECT_EQ(boxes.Boxes[0].Text, again.GetText() + kAlreadyRegistered);
     EXPECT_EQ(Paths(), expected);
 }
 
-TEST_F(AddTest, AddFileWithMessageQuotesTheTextAsPassedWhileTagIsSet) {
-    Logic->AddFile(FProgram);
+TEST_F(AddTest, AddFileWithMessageQuotesTheTextAsPassedWhileMessagesAreShown) {
+    Lists().AddFile(FProgram);
     struct TCase {
         const char* What;
-        int Tag;
+        bool ShowMessages;
         std::wstring Text;
         std::vector<std::wstring> Messages;
     };
     const std::wstring blanked = L"  " + Lower(FProgram) + L" ";
     const std::wstring folderLink = L" " + FLinkToFolder;
     const std::vector<TCase> cases = {
-        {"duplicate", 1, blanked, {blanked + L"\r" + kAlreadyRegistered}},
-        {"folder", 1, FFolder, {FFolder + L"\r" + kFolderRefused}},
-        {"shortcut to a folder", 1, folderLink, {folderLink + L"\r" + kFolderRefused}},
-        {"duplicate while creating", 0, blanked, {}},
-        {"folder while creating", 0, FFolder, {}},
-        {"accepted", 1, FMissing, {}},
+        {"duplicate", true, blanked, {blanked + L"\r" + kAlreadyRegistered}},
+        {"folder", true, FFolder, {FFolder + L"\r" + kFolderRefused}},
+        {"shortcut to a folder", true, folderLink, {folderLink + L"\r" + kFolderRefused}},
+        {"duplicate while creating", false, blanked, {}},
+        {"folder while creating", false, FFolder, {}},
+        {"accepted", true, FMissing, {}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
         TMessageBoxRecorder boxes;
-        Logic->Tag = c.Tag;
-        Logic->AddFileWithMessage(c.Text);
+        Lists().ShowMessages = c.ShowMessages;
+        Lists().AddFileWithMessage(c.Text);
         EXPECT_EQ(Texts(boxes), c.Messages);
         for (const auto& box : boxes.Boxes)
             EXPECT_EQ(box.Caption, L"pelk");
@@ -175,7 +175,7 @@ TEST_F(AddTest, AddFilesCombinesAllRefusalsInOneMessage) {
     const std::wstring other = Dir.File(L"other.exe");
     struct TCase {
         const char* What;
-        int Tag;
+        bool ShowMessages;
         std::vector<std::wstring> Texts;
         std::vector<std::wstring> Messages;
         std::vector<std::wstring> Registered;
@@ -183,34 +183,34 @@ TEST_F(AddTest, AddFilesCombinesAllRefusalsInOneMessage) {
     const std::wstring blanked = L" " + FProgram + L" ";
     const std::vector<TCase> cases = {
         {"a folder and two duplicates",
-         1,
+         true,
          {FFolder, FProgram, other, Lower(FProgram), blanked},
          {FFolder + L"\r\n" + kFolderRefused + L"\r" + Lower(FProgram) + L"\r\n" + blanked +
           L"\r\n" + kAlreadyRegistered},
          {FProgram, other}},
         {"two folders and no duplicate",
-         1,
+         true,
          {FFolder, FProgram, FLinkToFolder},
          {FFolder + L"\r\n" + FLinkToFolder + L"\r\n" + kFolderRefused + L"\r"},
          {FProgram}},
         {"duplicates only",
-         1,
+         true,
          {FProgram, FLinkToProgram, Upper(FProgram)},
          {FLinkToProgram + L"\r\n" + Upper(FProgram) + L"\r\n" + kAlreadyRegistered},
          {FProgram}},
-        {"nothing refused", 1, {FProgram, other}, {}, {FProgram, other}},
-        {"refusals while creating", 0, {FFolder, FProgram, FProgram}, {}, {FProgram}},
-        {"an empty list", 1, {}, {}, {}},
+        {"nothing refused", true, {FProgram, other}, {}, {FProgram, other}},
+        {"refusals while creating", false, {FFolder, FProgram, FProgram}, {}, {FProgram}},
+        {"an empty list", true, {}, {}, {}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
         Recreate();
-        Logic->Tag = c.Tag;
+        Lists().ShowMessages = c.ShowMessages;
         TMyWStrings texts;
         for (const std::wstring& t : c.Texts)
             texts.Add(t);
         TMessageBoxRecorder boxes;
-        Logic->AddFiles(texts);
+        Lists().AddFiles(texts);
         EXPECT_EQ(Texts(boxes), c.Messages);
         for (const auto& box : boxes.Boxes)
             EXPECT_EQ(box.Caption, L"pelk");
@@ -226,12 +226,12 @@ class TFullList : public TMyStringList {
 
 TEST_F(AddTest, AnItemTheListCannotTakeIsNoNewEntry) {
     TFullList full;
-    TMainFormLogic logic(System, Bounds, IniPath(), &full);
-    logic.Tag = 1;
+    TMyProgramLists lists(System, &full);
+    lists.ShowMessages = true;
     TMessageBoxRecorder boxes;
-    EXPECT_EQ(logic.AddFile(FProgram), kAddFailed);
-    logic.AddFileWithMessage(FProgram);
-    EXPECT_EQ(logic.AppList().Count(), 0);
+    EXPECT_EQ(lists.AddFile(FProgram), kAddFailed);
+    lists.AddFileWithMessage(FProgram);
+    EXPECT_EQ(lists.AppList().Count(), 0);
     // Only the list's own account of it; no refusal is made up.
     ASSERT_EQ(boxes.Boxes.size(), 2u);
     for (const auto& box : boxes.Boxes) {
@@ -248,12 +248,12 @@ TEST_F(AddTest, CreationRegistersTheCommandLineBeforeTheSavedListSilently) {
     for (const std::wstring& p : {FProgram, FFolder, std::wstring(L"/option"), FProgram})
         params.Add(p);
     TMessageBoxRecorder boxes;
-    EXPECT_EQ(Logic->Tag, 0);
-    Logic->LoadAtCreation(params);
+    EXPECT_FALSE(Lists().ShowMessages);
+    Program->LoadAtCreation(params);
     EXPECT_TRUE(boxes.Boxes.empty());
     EXPECT_EQ(Paths(), (std::vector<std::wstring>{FProgram, L"/option", saved}));
-    EXPECT_FALSE(Logic->AppList().Info(0)->Running);
-    EXPECT_EQ(Logic->Tag, 1);
+    EXPECT_FALSE(Lists().AppList().Info(0)->Running);
+    EXPECT_TRUE(Lists().ShowMessages);
 }
 
 } // namespace

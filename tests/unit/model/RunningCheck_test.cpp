@@ -17,17 +17,31 @@ namespace {
 
 using TCalls = std::vector<std::string>;
 
-class CheckTest : public testing::Test, public TLogicFixture {
+// A whole check's calls: the timer held off, the enumeration (Reads: "Enum"
+// and the window's and processes' questions, none when nothing is
+// registered), the execution state kept or withdrawn, the repaint, the timer
+// on again.
+TCalls WholeCheck(const TCalls& Reads, bool Holds) {
+    TCalls calls = {"Timer(0)"};
+    calls.insert(calls.end(), Reads.begin(), Reads.end());
+    const TCalls state = Holds ? InhibitCalls() : WithdrawCalls();
+    calls.insert(calls.end(), state.begin(), state.end());
+    calls.push_back("Repaint");
+    calls.push_back("Timer(1)");
+    return calls;
+}
+
+class CheckTest : public testing::Test, public TProgramFixture {
   protected:
     void SetUp() override { ASSERT_TRUE(SUCCEEDED(Com)); }
     void Register(const std::vector<std::wstring>& Texts) {
         for (const std::wstring& t : Texts)
-            ASSERT_GE(Logic->AddFile(t), 0);
+            ASSERT_GE(Lists().AddFile(t), 0);
     }
     std::vector<bool> Running() {
         std::vector<bool> running;
-        for (int i = 0; i < Logic->AppList().Count(); ++i)
-            running.push_back(Logic->AppList().Info(i)->Running);
+        for (int i = 0; i < Lists().AppList().Count(); ++i)
+            running.push_back(Lists().AppList().Info(i)->Running);
         return running;
     }
 };
@@ -38,6 +52,10 @@ struct TCheckCase {
     std::vector<TFakeWindow> Windows;
     bool Always;
     std::vector<bool> Running;
+    // Every window asked for its process ("Pid(n)", the n-th window), each
+    // process's executable read ("Exe(id)") at its first window only.
+    TCalls Reads;
+    bool Holds;
 };
 
 void PrintTo(const TCheckCase& Case, std::ostream* Out) {
@@ -46,22 +64,16 @@ void PrintTo(const TCheckCase& Case, std::ostream* Out) {
 
 class CheckCases : public CheckTest, public testing::WithParamInterface<TCheckCase> {};
 
-// The calls pin the reads too: every window is asked for its process, and
-// each process's executable is read at its first window only.
 TEST_P(CheckCases, MarksRunningEntriesAndMakesTheMatchingPowerCalls) {
     const TCheckCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(Register(c.Registered));
     System.Windows = c.Windows;
-    Logic->actOption_Always.Checked = c.Always;
+    Check().SetAlways(c.Always);
 
-    Logic->Timer1Timer();
+    Check().RunCheck();
 
     EXPECT_EQ(Running(), c.Running);
-    bool any = false;
-    for (bool r : c.Running)
-        any = any || r;
-    EXPECT_EQ(System.Calls, c.Registered.empty() ? CheckCallsWithoutWindows(any || c.Always)
-                                                 : CheckCalls(c.Windows, any || c.Always));
+    EXPECT_EQ(System.Calls, WholeCheck(c.Reads, c.Holds));
 }
 
 const std::wstring kApp = L"c:\\tools\\app.exe";
@@ -70,69 +82,102 @@ const std::wstring kNotepad = L"C:\\Windows\\notepad.exe";
 
 INSTANTIATE_TEST_SUITE_P(
     Check, CheckCases,
-    testing::Values(
-        TCheckCase{"EmptyListWithdraws", {}, {{1, kApp}}, false, {}},
-        TCheckCase{"EmptyListWithAlwaysInhibits", {}, {{1, kApp}}, true, {}},
-        TCheckCase{"NotRunningWithdraws", {kApp}, {{1, kNotepad}, {2, L""}}, false, {false}},
-        TCheckCase{"NotRunningWithAlwaysInhibits", {kApp}, {{1, kNotepad}}, true, {false}},
-        TCheckCase{"NoWindowsAtAll", {kApp}, {}, false, {false}},
-        TCheckCase{"PathsCompareIgnoringLetterCase",
-                   {kApp, kOther},
-                   {{1, kNotepad}, {2, L"C:\\TOOLS\\APP.EXE"}},
-                   false,
-                   {true, false}},
-        TCheckCase{"LettersBeyondAsciiCompareIgnoringCase",
-                   {L"c:\\ツール\\äpp.exe"},
-                   {{1, L"C:\\ツール\\ÄPP.EXE"}},
-                   false,
-                   {true}},
-        TCheckCase{"EveryProgramThatOwnsAWindowIsFound",
-                   {kOther, kApp},
-                   {{1, kApp}, {1, kApp}, {2, L"c:\\other\\other.exe"}, {3, kApp}},
-                   false,
-                   {true, true}},
-        TCheckCase{"ManyWindowsOfFewProcesses",
-                   {kApp, kOther, kNotepad},
-                   {{7, kNotepad},
-                    {3, L""},
-                    {7, kNotepad},
-                    {9, kApp},
-                    {3, L""},
-                    {9, kApp},
-                    {7, kNotepad},
-                    {3, L""}},
-                   false,
-                   {true, false, true}},
-        TCheckCase{"AShortNameIsAnotherText",
-                   {L"C:\\PROGRA~1\\Tools\\App.exe"},
-                   {{1, L"C:\\Program Files\\Tools\\App.exe"}},
-                   false,
-                   {false}},
-        TCheckCase{"AnotherDriveMappingIsAnotherText",
-                   {L"Z:\\Tools\\App.exe"},
-                   {{1, L"\\\\server\\share\\Tools\\App.exe"}},
-                   false,
-                   {false}},
-        TCheckCase{"AShortcutIsAnotherText",
-                   {L"C:\\Links\\App.exe.lnk"},
-                   {{1, L"C:\\Links\\App.exe"}},
-                   false,
-                   {false}},
-        TCheckCase{"AnEmptyPathMatchesAnUnreadableWindow",
-                   {L"", kApp},
-                   {{1, kNotepad}, {2, L""}},
-                   false,
-                   {true, false}},
-        TCheckCase{"AnEmptyPathMatchesAnUnreadableProcessOfManyWindows",
-                   {L""},
-                   {{4, L""}, {1, kNotepad}, {4, L""}},
-                   false,
-                   {true}},
-        TCheckCase{"AnEmptyPathMatchesNoReadableWindow",
-                   {L" "},
-                   {{1, kNotepad}, {2, kApp}},
-                   false,
-                   {false}}),
+    testing::Values(TCheckCase{"EmptyListWithdraws", {}, {{1, kApp}}, false, {}, {}, false},
+                    TCheckCase{"EmptyListWithAlwaysInhibits", {}, {{1, kApp}}, true, {}, {}, true},
+                    TCheckCase{"NotRunningWithdraws",
+                               {kApp},
+                               {{1, kNotepad}, {2, L""}},
+                               false,
+                               {false},
+                               {"Enum", "Pid(1)", "Exe(1)", "Pid(2)", "Exe(2)"},
+                               false},
+                    TCheckCase{"NotRunningWithAlwaysInhibits",
+                               {kApp},
+                               {{1, kNotepad}},
+                               true,
+                               {false},
+                               {"Enum", "Pid(1)", "Exe(1)"},
+                               true},
+                    TCheckCase{"NoWindowsAtAll", {kApp}, {}, false, {false}, {"Enum"}, false},
+                    TCheckCase{"PathsCompareIgnoringLetterCase",
+                               {kApp, kOther},
+                               {{1, kNotepad}, {2, L"C:\\TOOLS\\APP.EXE"}},
+                               false,
+                               {true, false},
+                               {"Enum", "Pid(1)", "Exe(1)", "Pid(2)", "Exe(2)"},
+                               true},
+                    TCheckCase{"LettersBeyondAsciiCompareIgnoringCase",
+                               {L"c:\\ツール\\äpp.exe"},
+                               {{1, L"C:\\ツール\\ÄPP.EXE"}},
+                               false,
+                               {true},
+                               {"Enum", "Pid(1)", "Exe(1)"},
+                               true},
+                    TCheckCase{"EveryProgramThatOwnsAWindowIsFound",
+                               {kOther, kApp},
+                               {{1, kApp}, {1, kApp}, {2, L"c:\\other\\other.exe"}, {3, kApp}},
+                               false,
+                               {true, true},
+                               {"Enum", "Pid(1)", "Exe(1)", "Pid(2)", "Pid(3)", "Exe(2)", "Pid(4)",
+                                "Exe(3)"},
+                               true},
+                    TCheckCase{"ManyWindowsOfFewProcesses",
+                               {kApp, kOther, kNotepad},
+                               {{7, kNotepad},
+                                {3, L""},
+                                {7, kNotepad},
+                                {9, kApp},
+                                {3, L""},
+                                {9, kApp},
+                                {7, kNotepad},
+                                {3, L""}},
+                               false,
+                               {true, false, true},
+                               {"Enum", "Pid(1)", "Exe(7)", "Pid(2)", "Exe(3)", "Pid(3)", "Pid(4)",
+                                "Exe(9)", "Pid(5)", "Pid(6)", "Pid(7)", "Pid(8)"},
+                               true},
+                    TCheckCase{"AShortNameIsAnotherText",
+                               {L"C:\\PROGRA~1\\Tools\\App.exe"},
+                               {{1, L"C:\\Program Files\\Tools\\App.exe"}},
+                               false,
+                               {false},
+                               {"Enum", "Pid(1)", "Exe(1)"},
+                               false},
+                    TCheckCase{"AnotherDriveMappingIsAnotherText",
+                               {L"Z:\\Tools\\App.exe"},
+                               {{1, L"\\\\server\\share\\Tools\\App.exe"}},
+                               false,
+                               {false},
+                               {"Enum", "Pid(1)", "Exe(1)"},
+                               false},
+                    TCheckCase{"AShortcutIsAnotherText",
+                               {L"C:\\Links\\App.exe.lnk"},
+                               {{1, L"C:\\Links\\App.exe"}},
+                               false,
+                               {false},
+                               {"Enum", "Pid(1)", "Exe(1)"},
+                               false},
+                    TCheckCase{"AnEmptyPathMatchesAnUnreadableWindow",
+                               {L"", kApp},
+                               {{1, kNotepad}, {2, L""}},
+                               false,
+                               {true, false},
+                               {"Enum", "Pid(1)", "Exe(1)", "Pid(2)", "Exe(2)"},
+                               true},
+                    TCheckCase{"AnEmptyPathMatchesAnUnreadableProcessOfManyWindows",
+                               {L""},
+                               {{4, L""}, {1, kNotepad}, {4, L""}},
+                               false,
+                               {true},
+                               {"Enum", "Pid(1)", "Exe(4)", "Pid(2)", "Exe(1)", "Pid(3)"},
+                               true},
+                    TCheckCase{"AnEmptyPathMatchesNoReadableWindow",
+                               {L" "},
+                               {{1, kNotepad}, {2, kApp}},
+                               false,
+                               {false},
+                               {"Enum", "Pid(1)", "Exe(1)", "Pid(2)", "Exe(2)"},
+                               false}),
     [](const testing::TestParamInfo<TCheckCase>& Info) { return std::string(Info.param.Name); });
 
 TEST_F(CheckTest, EveryCheckStartsAfresh) {
@@ -145,17 +190,29 @@ TEST_F(CheckTest, EveryCheckStartsAfresh) {
         bool FileThere;
         std::vector<bool> Running;
         bool Exists;
+        TCalls Reads;
     };
     const std::vector<TStep> steps = {
-        {"running", {kNotepad, program}, true, {true, false}, true},
-        {"ended, file deleted", {kNotepad}, false, {false, false}, false},
+        {"running",
+         {kNotepad, program},
+         true,
+         {true, false},
+         true,
+         {"Enum", "Pid(1)", "Exe(1)", "Pid(2)", "Exe(2)"}},
+        {"ended, file deleted",
+         {kNotepad},
+         false,
+         {false, false},
+         false,
+         {"Enum", "Pid(1)", "Exe(1)"}},
         // Process 1 was notepad a check ago: nothing is kept from one check
         // to the next, ids are given again.
         {"started again from a new file, under an id used before",
          {Dir.File(L"APP.EXE")},
          true,
          {true, false},
-         true},
+         true,
+         {"Enum", "Pid(1)", "Exe(1)"}},
     };
     for (const TStep& s : steps) {
         SCOPED_TRACE(s.What);
@@ -165,11 +222,11 @@ TEST_F(CheckTest, EveryCheckStartsAfresh) {
             DeleteFileW(program.c_str());
         System.SetWindowPaths(s.Windows);
         System.Calls.clear();
-        Logic->Timer1Timer();
+        Check().RunCheck();
         EXPECT_EQ(Running(), s.Running);
-        EXPECT_EQ(Logic->AppList().Info(0)->Exists, s.Exists);
+        EXPECT_EQ(Lists().AppList().Info(0)->Exists, s.Exists);
         // A missing file still takes part: a process may run from it.
-        EXPECT_EQ(System.Calls, CheckCalls(System.Windows, s.Running[0]));
+        EXPECT_EQ(System.Calls, WholeCheck(s.Reads, s.Running[0]));
     }
 }
 
@@ -179,7 +236,7 @@ TEST_F(CheckTest, TheTimerRunsAgainWhenTheCheckFails) {
     System.OnExe = [](DWORD Process) {
         if (Process == 2) throw std::bad_alloc();
     };
-    EXPECT_THROW(Logic->Timer1Timer(), std::bad_alloc);
+    EXPECT_THROW(Check().RunCheck(), std::bad_alloc);
     // The enumeration stopped at the failing window; no power call was made
     // on a half-done check; the next one still comes.
     EXPECT_EQ(System.Calls,
@@ -187,8 +244,10 @@ TEST_F(CheckTest, TheTimerRunsAgainWhenTheCheckFails) {
 
     System.OnExe = nullptr;
     System.Calls.clear();
-    Logic->Timer1Timer();
-    EXPECT_EQ(System.Calls, CheckCalls(System.Windows, true));
+    Check().RunCheck();
+    EXPECT_EQ(
+        System.Calls,
+        WholeCheck({"Enum", "Pid(1)", "Exe(1)", "Pid(2)", "Exe(2)", "Pid(3)", "Exe(3)"}, true));
 }
 
 TEST_F(CheckTest, ScreenSaverAndMonitorPowerCommandsAreAnsweredAfterACheck) {
@@ -200,7 +259,6 @@ TEST_F(CheckTest, ScreenSaverAndMonitorPowerCommandsAreAnsweredAfterACheck) {
     const std::vector<TCase> cases = {
         {"screen saver", SC_SCREENSAVE, true},
         {"monitor power", SC_MONITORPOWER, true},
-        {"0xF140", 0xF140, true},
         {"screen saver, low bits set", 0xF142, false},
         {"monitor power, low bits set", 0xF171, false},
         {"close", SC_CLOSE, false},
@@ -217,9 +275,9 @@ TEST_F(CheckTest, ScreenSaverAndMonitorPowerCommandsAreAnsweredAfterACheck) {
             }
             System.Windows = {{1, kNotepad}};
             System.Calls.clear();
-            EXPECT_EQ(Logic->WMSysCommand(c.Command), c.Answered);
+            EXPECT_EQ(Check().SystemCommand(c.Command), c.Answered);
             const TCalls check =
-                registered ? CheckCalls(System.Windows, false) : CheckCallsWithoutWindows(false);
+                WholeCheck(registered ? TCalls{"Enum", "Pid(1)", "Exe(1)"} : TCalls{}, false);
             EXPECT_EQ(System.Calls, c.Answered ? check : TCalls{});
         }
     }

@@ -8,7 +8,6 @@
 
 #include <functional>
 #include <memory>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,25 +33,12 @@ bool SamePath(const std::wstring& A, const std::wstring& B) {
     return CompareStringOrdinal(A.c_str(), -1, B.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
-// The calls of a rebuild over these windows: each window asked for its
-// process, each process's executable read at its first window only.
-std::vector<std::string> RebuildCalls(const std::vector<TFakeWindow>& Windows) {
-    std::vector<std::string> calls = {"Enum"};
-    std::set<DWORD> read;
-    for (size_t i = 0; i < Windows.size(); ++i) {
-        calls.push_back("Pid(" + std::to_string(i + 1) + ")");
-        if (read.insert(Windows[i].Process).second)
-            calls.push_back("Exe(" + std::to_string(Windows[i].Process) + ")");
-    }
-    return calls;
-}
-
-class WindowListTest : public testing::Test, public TLogicFixture {
+class WindowListTest : public testing::Test, public TProgramFixture {
   protected:
     void SetUp() override { ASSERT_TRUE(SUCCEEDED(Com)); }
     std::vector<std::wstring> Listed() {
         std::vector<std::wstring> paths;
-        TMyFileInfoList& list = Logic->WindowList();
+        TMyFileInfoList& list = Lists().WindowList();
         for (int i = 0; i < list.Count(); ++i)
             paths.push_back(list.Info(i) ? list.Info(i)->Path : L"<no entry>");
         return paths;
@@ -69,10 +55,15 @@ const std::wstring kApp = L"C:\\Tools\\App.exe";
 const std::wstring kOther = L"c:\\other\\other.exe";
 const std::wstring kNotepad = L"C:\\Windows\\notepad.exe";
 
+using TCalls = std::vector<std::string>;
+
 struct TRebuildCase {
     const char* Name;
     std::vector<TFakeWindow> Windows;
     std::vector<std::wstring> Listed;
+    // Every window asked for its process ("Pid(n)", the n-th window), each
+    // process's executable read ("Exe(id)") at its first window only.
+    TCalls Calls;
 };
 
 class RebuildCases : public WindowListTest, public testing::WithParamInterface<TRebuildCase> {};
@@ -81,11 +72,11 @@ TEST_P(RebuildCases, ListsEachProgramOnceAtItsFirstWindowReadingEachProcessOnce)
     const TRebuildCase& c = GetParam();
     System.Windows = c.Windows;
 
-    Logic->actWindow_RefleshExecute();
+    Lists().RefreshWindowList();
 
     EXPECT_EQ(Listed(), c.Listed);
-    EXPECT_EQ(System.Calls, RebuildCalls(c.Windows));
-    TMyFileInfoList& list = Logic->WindowList();
+    EXPECT_EQ(System.Calls, c.Calls);
+    TMyFileInfoList& list = Lists().WindowList();
     for (int i = 0; i < list.Count(); ++i) {
         const T_FileInfo* entry = list.Info(i);
         ASSERT_NE(entry, nullptr);
@@ -99,30 +90,39 @@ TEST_P(RebuildCases, ListsEachProgramOnceAtItsFirstWindowReadingEachProcessOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Rebuild, RebuildCases,
-    testing::Values(TRebuildCase{"NoWindows", {}, {}},
-                    TRebuildCase{"TwoWindowsOfOneProgram", {{1, kApp}, {1, kApp}}, {kApp}},
-                    TRebuildCase{"TwoProcessesOfOneProgramInAnotherLetterCase",
-                                 {{1, kApp}, {2, Upper(kApp)}, {3, kOther}},
-                                 {kApp, kOther}},
+    testing::Values(TRebuildCase{"NoWindows", {}, {}, {"Enum"}},
+                    TRebuildCase{"TwoWindowsOfOneProgram",
+                                 {{1, kApp}, {1, kApp}},
+                                 {kApp},
+                                 {"Enum", "Pid(1)", "Exe(1)", "Pid(2)"}},
+                    TRebuildCase{
+                        "TwoProcessesOfOneProgramInAnotherLetterCase",
+                        {{1, kApp}, {2, Upper(kApp)}, {3, kOther}},
+                        {kApp, kOther},
+                        {"Enum", "Pid(1)", "Exe(1)", "Pid(2)", "Exe(2)", "Pid(3)", "Exe(3)"}},
                     TRebuildCase{"UnreadableProcessesAreLeftOut",
                                  {{1, L""}, {2, kOther}, {3, L""}, {1, L""}},
-                                 {kOther}},
+                                 {kOther},
+                                 {"Enum", "Pid(1)", "Exe(1)", "Pid(2)", "Exe(2)", "Pid(3)",
+                                  "Exe(3)", "Pid(4)"}},
                     TRebuildCase{"InTheOrderOfEachProgramsFirstWindow",
                                  {{1, kNotepad}, {2, kApp}, {1, kNotepad}, {3, kOther}, {2, kApp}},
-                                 {kNotepad, kApp, kOther}}),
+                                 {kNotepad, kApp, kOther},
+                                 {"Enum", "Pid(1)", "Exe(1)", "Pid(2)", "Exe(2)", "Pid(3)",
+                                  "Pid(4)", "Exe(3)", "Pid(5)"}}),
     testing::PrintToStringParamName());
 
 TEST_F(WindowListTest, ARebuildReplacesTheListAndReadsEveryProcessAgain) {
     System.Windows = {{1, kApp}, {2, kOther}};
-    Logic->actWindow_RefleshExecute();
+    Lists().RefreshWindowList();
     ASSERT_EQ(Listed(), (std::vector<std::wstring>{kApp, kOther}));
-    const T_FileInfo* entry = Logic->WindowList().Info(0);
+    const T_FileInfo* entry = Lists().WindowList().Info(0);
     EXPECT_EQ(entry->FileName, L"App.exe");
     EXPECT_EQ(entry->Folder, L"C:\\Tools");
 
     // Process 1 has ended and its id is another program's now.
     System.Windows = {{2, kOther}, {1, kNotepad}};
-    Logic->actWindow_RefleshExecute();
+    Lists().RefreshWindowList();
     EXPECT_EQ(Listed(), (std::vector<std::wstring>{kOther, kNotepad}));
     EXPECT_EQ(System.Reads[1], 2);
     EXPECT_EQ(System.Reads[2], 2);
@@ -133,7 +133,7 @@ TEST_F(WindowListTest, AWindowThatFailsCostsOnlyItsOwnPlace) {
     System.OnExe = [](DWORD Process) {
         if (Process == 2) throw std::runtime_error("cannot be read");
     };
-    Logic->actWindow_RefleshExecute();
+    Lists().RefreshWindowList();
     EXPECT_EQ(Listed(), (std::vector<std::wstring>{kApp, kOther}));
     // A read that failed left nothing to share: the next window tries again.
     EXPECT_EQ(System.Reads[2], 2);
@@ -151,9 +151,9 @@ class WindowAddTest : public WindowListTest {
         WriteBytes(FOther, "MZ");
         WriteBytes(FThird, "MZ");
         System.Windows = {{1, FApp}, {2, FOther}, {3, FFolder}, {4, FThird}};
-        Logic->actWindow_RefleshExecute();
-        ASSERT_EQ(Logic->WindowList().Count(), 4);
-        Logic->Tag = 1;
+        Lists().RefreshWindowList();
+        ASSERT_EQ(Lists().WindowList().Count(), 4);
+        Lists().ShowMessages = true;
     }
 
     std::wstring FApp = Dir.File(L"App.exe");
@@ -163,21 +163,21 @@ class WindowAddTest : public WindowListTest {
 };
 
 TEST_F(WindowAddTest, RegistersEverySelectedProgramRunningWithAMessageForEachRefusal) {
-    ASSERT_EQ(Logic->AddFile(Upper(FOther)), 0);
+    ASSERT_EQ(Lists().AddFile(Upper(FOther)), 0);
     TMessageBoxRecorder boxes;
     // In list order, whatever order the selection comes in; indexes that are
     // not there are passed over.
-    Logic->actWindow_AddExecute({3, 1, 2, 0, 7, -1, 0});
+    Lists().AddRunning({3, 1, 2, 0, 7, -1, 0});
     EXPECT_EQ(Paths(), (std::vector<std::wstring>{Upper(FOther), FApp, FThird}));
-    for (int i = 1; i < Logic->AppList().Count(); ++i)
-        EXPECT_TRUE(Logic->AppList().Info(i)->Running) << Narrow(Paths()[i]);
+    for (int i = 1; i < Lists().AppList().Count(); ++i)
+        EXPECT_TRUE(Lists().AppList().Info(i)->Running) << Narrow(Paths()[i]);
     EXPECT_EQ(Texts(boxes), (std::vector<std::wstring>{FOther + L"\r" + kAlreadyRegistered,
                                                        FFolder + L"\r" + kFolderRefused}));
 }
 
 TEST_F(WindowAddTest, NothingSelectedRegistersNothing) {
     TMessageBoxRecorder boxes;
-    Logic->actWindow_AddExecute({});
+    Lists().AddRunning({});
     EXPECT_TRUE(Paths().empty());
     EXPECT_TRUE(boxes.Boxes.empty());
 }
@@ -192,11 +192,11 @@ int WINAPI MessageBoxThatRuns(HWND, LPCWSTR, LPCWSTR, UINT) {
 }
 
 TEST_F(WindowAddTest, ARebuildDuringAMessageDoesNotChangeWhatIsRegistered) {
-    ASSERT_EQ(Logic->AddFile(FApp), 0);
+    ASSERT_EQ(Lists().AddFile(FApp), 0);
     System.Windows = {{9, kNotepad}};
-    OnMessageBox = [this] { Logic->actWindow_RefleshExecute(); };
+    OnMessageBox = [this] { Lists().RefreshWindowList(); };
     TMessageBoxProc previous = SetMessageBoxProc(&MessageBoxThatRuns);
-    Logic->actWindow_AddExecute({0, 1, 3});
+    Lists().AddRunning({0, 1, 3});
     SetMessageBoxProc(previous);
     OnMessageBox = nullptr;
     EXPECT_EQ(Paths(), (std::vector<std::wstring>{FApp, FOther, FThird}));
@@ -220,20 +220,20 @@ class PickEndCases : public WindowAddTest, public testing::WithParamInterface<TP
 
 TEST_P(PickEndCases, RegistersTheProgramOnlyWhenAcceptedAndKeepsTheKeyEitherWay) {
     const TPickCase& c = GetParam();
-    ASSERT_EQ(Logic->AddFile(FApp), 0);
+    ASSERT_EQ(Lists().AddFile(FApp), 0);
     const std::wstring picked[] = {Upper(FApp), FOther, FFolder, L""};
-    Logic->FPickedPath = picked[c.Picked];
-    Logic->FSelectKey = 0;
+    Lists().PickedPath = picked[c.Picked];
+    Lists().SelectKey = 0;
     TMessageBoxRecorder boxes;
 
-    Logic->EndPick(c.ModalResult, c.SelectKey);
+    Lists().EndPick(c.ModalResult, c.SelectKey);
 
-    EXPECT_EQ(Logic->FSelectKey, c.SelectKey);
+    EXPECT_EQ(Lists().SelectKey, c.SelectKey);
     std::vector<std::wstring> paths = {FApp};
     if (c.Registers) paths.push_back(FOther);
     EXPECT_EQ(Paths(), paths);
     if (c.Registers) {
-        EXPECT_TRUE(Logic->AppList().Info(1)->Running) << "the running list has it";
+        EXPECT_TRUE(Lists().AppList().Info(1)->Running) << "the running list has it";
     }
     std::vector<std::wstring> messages;
     if (c.Message) messages.push_back(picked[c.Picked] + L"\r" + c.Message);
@@ -258,12 +258,12 @@ int WINAPI MessageBoxThatFails(HWND, LPCWSTR, LPCWSTR, UINT) {
 }
 
 TEST_F(WindowAddTest, AKeyChosenInAPickIsKeptWhenRegisteringFails) {
-    ASSERT_EQ(Logic->AddFile(FApp), 0);
-    Logic->FPickedPath = FApp;
+    ASSERT_EQ(Lists().AddFile(FApp), 0);
+    Lists().PickedPath = FApp;
     TMessageBoxProc previous = SetMessageBoxProc(&MessageBoxThatFails);
-    EXPECT_THROW(Logic->EndPick(IDYES, 2), std::runtime_error);
+    EXPECT_THROW(Lists().EndPick(IDYES, 2), std::runtime_error);
     SetMessageBoxProc(previous);
-    EXPECT_EQ(Logic->FSelectKey, 2);
+    EXPECT_EQ(Lists().SelectKey, 2);
 }
 
 // ---------------------------------------------------------------------------
@@ -292,20 +292,18 @@ TEST(WindowListSystem, ListsAProgramWithTwoHiddenWindowsAndThisProgramOnceEach) 
     }
     {
         TCountingWin32System system(own[0], 1, own[0]);
-        TBoundsHolder bounds;
-        TTempDir dir;
-        TMainFormLogic logic(system, bounds, dir.File(L"pelk.ini"));
+        TMyProgramLists lists(system);
         THelperProcess helper(std::wstring(helper::kHiddenWindowsSwitch) + L" 2");
         ASSERT_TRUE(helper.Started());
         HWND last = helper.WaitForWindow(helper::kHiddenOnlyClass, helper::kLastHiddenCaption);
         ASSERT_TRUE(last);
         ASSERT_FALSE(IsWindowVisible(last));
 
-        logic.actWindow_RefleshExecute();
+        lists.RefreshWindowList();
 
         int helpers = 0;
         int ours = 0;
-        TMyFileInfoList& list = logic.WindowList();
+        TMyFileInfoList& list = lists.WindowList();
         for (int i = 0; i < list.Count(); ++i) {
             const T_FileInfo* entry = list.Info(i);
             ASSERT_NE(entry, nullptr);

@@ -25,7 +25,7 @@ std::string Keys(const char* Prefix, const RECT& R) {
            "_Bottom=" + std::to_string(R.bottom) + "\r\n";
 }
 
-class SettingsTest : public testing::Test, public TLogicFixture {
+class SettingsTest : public testing::Test, public TProgramFixture {
   protected:
     void SetUp() override {
         ASSERT_TRUE(SUCCEEDED(Com));
@@ -50,10 +50,10 @@ class SettingsTest : public testing::Test, public TLogicFixture {
 
 TEST_F(SettingsTest, WithoutAFileEverythingKeepsItsDefault) {
     TMessageBoxRecorder boxes;
-    Logic->LoadSettings();
-    EXPECT_EQ(Logic->AppList().Count(), 0);
-    EXPECT_FALSE(Logic->actOption_Always.Checked);
-    EXPECT_EQ(Logic->FSelectKey, 0);
+    Settings().Load();
+    EXPECT_EQ(Lists().AppList().Count(), 0);
+    EXPECT_FALSE(Check().Always());
+    EXPECT_EQ(Lists().SelectKey, 0);
     EXPECT_EQ(Bounds.Form.Bounds, kStartForm);
     EXPECT_EQ(Bounds.Panel.Bounds, kStartPanel);
     EXPECT_TRUE(boxes.Boxes.empty());
@@ -72,9 +72,9 @@ TEST_F(SettingsTest, LoadReadsOptionsPlacementAndTheRegisteredFiles) {
           Narrow(FProgram) + " \t\r\n" + Narrow(Lower(FProgram)) + "\r\n\r\n   \r\n" +
           Narrow(FFolder) + "\r\n" + Narrow(link) + "\r\n" + Narrow(FMissing) + "\r\n");
     TMessageBoxRecorder boxes;
-    Logic->LoadSettings();
-    EXPECT_EQ(Logic->FSelectKey, 2);
-    EXPECT_TRUE(Logic->actOption_Always.Checked);
+    Settings().Load();
+    EXPECT_EQ(Lists().SelectKey, 2);
+    EXPECT_TRUE(Check().Always());
     // The form is moved onto the work area; the panel is taken as saved.
     EXPECT_EQ(Bounds.Form.Bounds, (RECT{0, 100, 400, 400}));
     EXPECT_EQ(Bounds.Panel.Bounds, (RECT{-5, 10, 200, 300}));
@@ -104,10 +104,10 @@ TEST_P(SettingsRange, AValueBeyond32BitsKeepsItsDefaultAndTheRestLoads) {
     const TRangeCase& c = GetParam();
     Given("[Option]\r\n" + c.Option + "[Bounds]\r\n" + c.Bounds + "[AppList]\r\n" +
           Narrow(FProgram) + "\r\n" + Narrow(FMissing) + "\r\n");
-    Logic->actOption_Always.Checked = false;
-    Logic->LoadSettings();
-    EXPECT_EQ(Logic->FSelectKey, c.SelectKey);
-    EXPECT_EQ(Logic->actOption_Always.Checked, c.Always);
+    Check().SetAlways(false);
+    Settings().Load();
+    EXPECT_EQ(Lists().SelectKey, c.SelectKey);
+    EXPECT_EQ(Check().Always(), c.Always);
     EXPECT_EQ(Bounds.Form.Bounds, c.Form);
     EXPECT_EQ(Bounds.Panel.Bounds, c.Panel);
     EXPECT_EQ(Paths(), (std::vector<std::wstring>{FProgram, FMissing}));
@@ -139,13 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SettingsTest, SaveWritesOptionsPlacementAndPathsAsRegistered) {
     Given("[Other]\r\nKept=yes\r\n[AppList]\r\nC:\\old.exe\r\n");
-    ASSERT_EQ(Logic->AddFile(L" " + FProgram + L" "), 0);
-    ASSERT_EQ(Logic->AddFile(FMissing), 1);
-    Logic->FSelectKey = 3;
-    Logic->actOption_Always.Checked = true;
+    ASSERT_EQ(Lists().AddFile(L" " + FProgram + L" "), 0);
+    ASSERT_EQ(Lists().AddFile(FMissing), 1);
+    Lists().SelectKey = 3;
+    Check().SetAlways(true);
     Bounds.Form.Bounds = RECT{10, 20, 610, 420};
     Bounds.Panel.Bounds = RECT{0, 75, 150, 300};
-    Logic->SaveSettings();
+    Settings().Save();
 
     EXPECT_EQ(SavedList(), (std::vector<std::wstring>{FProgram, FMissing}));
     TMyIniFile ini(IniPath(), tkAuto);
@@ -159,27 +159,27 @@ TEST_F(SettingsTest, SaveWritesOptionsPlacementAndPathsAsRegistered) {
     EXPECT_EQ(panel, (RECT{0, 75, 150, 300}));
     EXPECT_EQ(ini.ReadString(L"Other", L"Kept", L""), L"yes");
     // The items keep their keys: the list goes on working after a save.
-    EXPECT_EQ(Logic->AppList().Get(0), Logic->AppList().Info(0)->Key);
+    EXPECT_EQ(Lists().AppList().Get(0), Lists().AppList().Info(0)->Key);
 }
 
 TEST_F(SettingsTest, WhatIsSavedLoadsAgain) {
     Given("[AppList]\r\n" + Narrow(FProgram) + "\r\n" + Narrow(Lower(FProgram)) + "\r\n" +
           Narrow(FMissing) + "\r\n");
-    Logic->LoadSettings();
-    Logic->FSelectKey = 1;
-    Logic->actOption_Always.Checked = true;
+    Settings().Load();
+    Lists().SelectKey = 1;
+    Check().SetAlways(true);
     Bounds.Form.Bounds = RECT{300, 200, 900, 700};
     Bounds.Panel.Bounds = RECT{0, 75, 180, 375};
-    Logic->SaveSettings();
+    Settings().Save();
     EXPECT_EQ(SavedList(), (std::vector<std::wstring>{FProgram, FMissing}));
 
     Recreate();
     Bounds.Form.Bounds = kStartForm;
     Bounds.Panel.Bounds = kStartPanel;
-    Logic->LoadSettings();
+    Settings().Load();
     EXPECT_EQ(Paths(), (std::vector<std::wstring>{FProgram, FMissing}));
-    EXPECT_EQ(Logic->FSelectKey, 1);
-    EXPECT_TRUE(Logic->actOption_Always.Checked);
+    EXPECT_EQ(Lists().SelectKey, 1);
+    EXPECT_TRUE(Check().Always());
     EXPECT_EQ(Bounds.Form.Bounds, (RECT{300, 200, 900, 700}));
     EXPECT_EQ(Bounds.Panel.Bounds, (RECT{0, 75, 180, 375}));
 }
@@ -207,12 +207,12 @@ TEST_F(SettingsRoundTrip, EveryPathComesBackInOrderWithTheOptionsAndBounds) {
         FMissing,
     };
     for (const std::wstring& path : paths)
-        ASSERT_GE(Logic->AddFile(path), 0) << Narrow(path);
-    Logic->FSelectKey = 2;
-    Logic->actOption_Always.Checked = true;
+        ASSERT_GE(Lists().AddFile(path), 0) << Narrow(path);
+    Lists().SelectKey = 2;
+    Check().SetAlways(true);
     Bounds.Form.Bounds = RECT{300, 200, 900, 700};
     Bounds.Panel.Bounds = RECT{0, 75, 180, 375};
-    Logic->SaveSettings();
+    Settings().Save();
     {
         TMyIniFile ini(IniPath(), tkAuto);
         EXPECT_FALSE(ini.SectionExists(L"Tools"));
@@ -221,10 +221,10 @@ TEST_F(SettingsRoundTrip, EveryPathComesBackInOrderWithTheOptionsAndBounds) {
     Recreate();
     Bounds.Form.Bounds = kStartForm;
     Bounds.Panel.Bounds = kStartPanel;
-    Logic->LoadSettings();
+    Settings().Load();
     EXPECT_EQ(Paths(), paths);
-    EXPECT_EQ(Logic->FSelectKey, 2);
-    EXPECT_TRUE(Logic->actOption_Always.Checked);
+    EXPECT_EQ(Lists().SelectKey, 2);
+    EXPECT_TRUE(Check().Always());
     EXPECT_EQ(Bounds.Form.Bounds, (RECT{300, 200, 900, 700}));
     EXPECT_EQ(Bounds.Panel.Bounds, (RECT{0, 75, 180, 375}));
     EXPECT_EQ(FWindows.RefusedCalls(), 0);
@@ -232,7 +232,7 @@ TEST_F(SettingsRoundTrip, EveryPathComesBackInOrderWithTheOptionsAndBounds) {
 
 TEST_F(SettingsRoundTrip, AQuotedLineIsThePathInside) {
     Given("[AppList]\r\n \"" + Narrow(FProgram) + "\" \r\n\"[Tools]\\app.exe\"\r\nC:\\a\"\r\n");
-    Logic->LoadSettings();
+    Settings().Load();
     EXPECT_EQ(Paths(), (std::vector<std::wstring>{FProgram, L"[Tools]\\app.exe", L"C:\\a\""}));
 }
 
@@ -240,15 +240,15 @@ TEST_F(SettingsTest, ShutdownSavesOnceAndLeavesTheFileAsItsFirstRunWroteIt) {
     Given("[AppList]\r\n" + Narrow(FProgram) + "\r\n");
     TMyWStrings params;
     params.Add(FMissing);
-    Logic->LoadAtCreation(params);
-    Logic->WindowList().AddObject(L"C:\\RUNNING.EXE",
-                                  T_FileInfo::CreateFromPath(L"C:\\Running.exe").release());
+    Program->LoadAtCreation(params);
+    Lists().WindowList().AddObject(L"C:\\RUNNING.EXE",
+                                   T_FileInfo::CreateFromPath(L"C:\\Running.exe").release());
     System.Calls.clear();
 
     // What the steps before the tray icon's removal have done, and what the
     // steps after it have not yet done.
     struct TSeen {
-        int Tag = -1;
+        bool ShowMessages = true;
         int WindowItems = -1;
         int AppItems = -1;
         std::string File;
@@ -256,22 +256,22 @@ TEST_F(SettingsTest, ShutdownSavesOnceAndLeavesTheFileAsItsFirstRunWroteIt) {
     const std::string before = ReadBytes(IniPath());
     auto removeTrayIcon = [&] {
         System.Calls.push_back("Tray");
-        seen = {Logic->Tag, Logic->WindowList().Count(), Logic->AppList().Count(),
+        seen = {Lists().ShowMessages, Lists().WindowList().Count(), Lists().AppList().Count(),
                 ReadBytes(IniPath())};
     };
-    Logic->ShutdownSequence(removeTrayIcon);
+    Program->Shutdown(removeTrayIcon);
     EXPECT_EQ(System.Calls, (std::vector<std::string>{"State(80000000)", "Tray"}));
-    EXPECT_EQ(seen.Tag, 0);
+    EXPECT_FALSE(seen.ShowMessages);
     EXPECT_EQ(seen.WindowItems, 0);
     EXPECT_EQ(seen.AppItems, 2);
     EXPECT_EQ(seen.File, before);
-    EXPECT_EQ(Logic->AppList().Count(), 0);
-    EXPECT_EQ(Logic->WindowList().Count(), 0);
+    EXPECT_EQ(Lists().AppList().Count(), 0);
+    EXPECT_EQ(Lists().WindowList().Count(), 0);
     EXPECT_EQ(SavedList(), (std::vector<std::wstring>{FMissing, FProgram}));
     const std::string first = ReadBytes(IniPath());
 
     // After WM_QUERYENDSESSION the form is destroyed as well.
-    Logic->ShutdownSequence(removeTrayIcon);
+    Program->Shutdown(removeTrayIcon);
     EXPECT_EQ(System.Calls, (std::vector<std::string>{"State(80000000)", "Tray"}));
     EXPECT_EQ(ReadBytes(IniPath()), first);
 }

@@ -124,7 +124,7 @@ class MainFormTest : public testing::Test {
     // What pelk holds in its registered list, as it would store it.
     std::vector<std::wstring> Registered() {
         std::vector<std::wstring> paths;
-        TMyFileInfoList& list = Form->Logic().AppList();
+        TMyFileInfoList& list = Form->Program().Lists().AppList();
         for (int i = 0; i < list.Count(); ++i)
             paths.push_back(list.Info(i)->Path);
         return paths;

@@ -223,7 +223,7 @@ TEST_F(MainLayoutTest, TheMainMenuShowsShowOnlyWhileHiddenAndTheAlwaysState) {
               (std::vector<std::wstring>{L"常に抑止", L"-", L"終了(&X)\tAlt+F4"}));
     // The check box executes the action: the menu and the check follow it.
     SendMessageW(Form->chkAlways.Handle(), BM_CLICK, 0, 0);
-    EXPECT_TRUE(Form->Logic().actOption_Always.Checked);
+    EXPECT_TRUE(Form->Program().Check().Always());
     Form->actFile_CloseExecute();
     EXPECT_EQ(MenuTextsOf(Form->mnuMain),
               (std::vector<std::wstring>{L"表示(&V)\tCtrl+W", L"常に抑止 [x]", L"-",
@@ -238,7 +238,7 @@ TEST_F(MainLayoutTest, TheAlwaysOptionIsLoadedIntoTheCheckAndSavedFromIt) {
     EXPECT_TRUE(Form->actOption_Always.Checked());
     EXPECT_EQ(SendMessageW(Form->chkAlways.Handle(), BM_GETCHECK, 0, 0), BST_CHECKED);
     SendMessageW(Form->chkAlways.Handle(), BM_CLICK, 0, 0);
-    EXPECT_FALSE(Form->Logic().actOption_Always.Checked);
+    EXPECT_FALSE(Form->Program().Check().Always());
     Form.reset();
     TMyIniFile ini(IniPath(), tkAuto);
     EXPECT_FALSE(ini.ReadBool(L"Option", L"Always", true));

@@ -61,7 +61,7 @@ class MainListsTest : public MainFormTest {
         Boxes.Boxes.clear();
     }
     TMyListBox& AppList() { return Form->lstAppList; }
-    T_FileInfo& Entry(int Index) { return *Form->Logic().AppList().Info(Index); }
+    T_FileInfo& Entry(int Index) { return *Form->Program().Lists().AppList().Info(Index); }
     void Select(TMyListBox& List, std::vector<int> Indices, int Caret) {
         List.ClearSelection();
         for (int i : Indices)
@@ -120,7 +120,7 @@ TEST_F(MainListsTest, ASelectionWithoutTheFocusIsDrawnInTheButtonColours) {
 
 TEST_F(MainListsTest, RunningItemsShowTheFileNameOnly) {
     Form->actWindow_RefleshExecute();
-    TMyFileInfoList& running = Form->Logic().WindowList();
+    TMyFileInfoList& running = Form->Program().Lists().WindowList();
     const int own = running.IndexOfPath(OwnExePath());
     ASSERT_GE(own, 0) << "the list holds this program too";
     ExpectDrawn(Form->lstWindow, own, ExtractName(OwnExePath()), 0, GetSysColor(COLOR_WINDOW),
@@ -277,7 +277,7 @@ TEST_F(MainListsTest, PropertiesAndFolderOfTheFocusedListsCaretItem) {
     EXPECT_EQ(shell.Calls[1].Show, SW_SHOW);
 
     Form->actWindow_RefleshExecute();
-    const int own = Form->Logic().WindowList().IndexOfPath(OwnExePath());
+    const int own = Form->Program().Lists().WindowList().IndexOfPath(OwnExePath());
     ASSERT_GE(own, 0);
     Form->lstWindow.SetFocus();
     Select(Form->lstWindow, {own}, own);
@@ -298,7 +298,7 @@ TEST_F(MainListsTest, OnlyTheRunningListIsDraggedOntoTheRegisteredList) {
     }
 
     Form->actWindow_RefleshExecute();
-    const int own = Form->Logic().WindowList().IndexOfPath(OwnExePath());
+    const int own = Form->Program().Lists().WindowList().IndexOfPath(OwnExePath());
     ASSERT_GE(own, 0);
     Select(Form->lstWindow, {own}, own);
     Form->lstAppListDragDrop(AppList(), Form->chkAlways, 1, 1);

@@ -53,8 +53,8 @@ class TrayHoldTest : public testing::Test {
     }
     void Check() { SendMessageW(Form->Handle(), WM_TIMER, kTimer1Id, 0); }
     void SwitchAlways(bool On) {
-        Form->Logic().actOption_Always.Checked = On;
-        Form->Logic().actOption_AlwaysExecute();
+        Form->actOption_Always.SetChecked(On);
+        Form->actOption_AlwaysExecute();
     }
     const NOTIFYICONDATAW& Last() { return Tray.Calls.back().Data; }
 
@@ -110,7 +110,7 @@ TEST_F(TrayHoldTest, ARunningRegisteredProgramIsNamedUntilItIsGone) {
     SwitchAlways(false);
     EXPECT_EQ(Tray.Calls.size(), 2u);
 
-    Form->Logic().AppList().Clear();
+    Form->Program().Lists().AppList().Clear();
     Check();
     ASSERT_EQ(Tray.Calls.size(), 3u);
     EXPECT_EQ(Last().hIcon, Idle);

@@ -224,7 +224,7 @@ TEST_F(SessionEndTest, ACancelledEndLeavesPelkWholeAndALaterExitStoresTheSameFil
     EXPECT_TRUE(IsWindow(Form->Handle()));
     EXPECT_EQ(Tray.Messages(), std::vector<DWORD>{NIM_ADD});
     EXPECT_EQ(Registered(), (std::vector<std::wstring>{FProgram, FOther}));
-    EXPECT_EQ(Form->Logic().Tag, 1);
+    EXPECT_TRUE(Form->Program().Lists().ShowMessages);
 
     SendMessageW(Form->Handle(), WM_CLOSE, 0, 0);
     EXPECT_EQ(Tray.Messages(), (std::vector<DWORD>{NIM_ADD, NIM_DELETE}));

@@ -231,10 +231,6 @@ TEST(PickWindow, SelectKeyToVKey) {
                                {3, VK_RBUTTON}, {4, VK_SHIFT}, {-1, VK_SHIFT}};
     for (const auto& e : expected)
         EXPECT_EQ(SelectKeyToVKey(e[0]), e[1]) << "index " << e[0];
-    EXPECT_EQ(VK_SHIFT, 16);
-    EXPECT_EQ(VK_SPACE, 32);
-    EXPECT_EQ(VK_F12, 123);
-    EXPECT_EQ(VK_RBUTTON, 2);
 }
 
 TEST_F(PickWindowTest, SetSelectKeyChoosesTheItemAndItsKey) {
