@@ -5,10 +5,10 @@
 #include "lib/myParam.h"
 #include "lib/myTextEncoding.h"
 #include "lib/myWindow.h"
+#include "lib/myTexts.h"
 
 namespace {
 
-constexpr wchar_t kAlreadyRunning[] = L"すでに起動しています";
 constexpr wchar_t kGrabHandleClassName[] = L"TGrabHandle";
 
 // The class name as the ANSI call gives it, so that the comparison is of
@@ -98,7 +98,7 @@ bool CheckPrevInstance(const std::wstring& MutexName, const std::wstring& ClassN
     if (GetParamCount() > 0 && panel)
         SendPanelText(GetParamText(), panel);
     else
-        MyShowMessage(kAlreadyRunning, Title);
+        MyShowMessage(MyText(TMyText::AlreadyRunning), Title);
 
     // The application window of the first instance, which owns its main form.
     HWND root = prev ? GetAncestor(GetWindow(prev, GW_OWNER), GA_ROOT) : nullptr;

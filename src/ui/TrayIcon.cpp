@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "lib/myString.h"
+#include "lib/myTexts.h"
 
 namespace {
 TShellNotifyIconProc FShellNotifyIcon = &Shell_NotifyIconW;
@@ -26,7 +27,7 @@ HICON LoadTrayIcon(const wchar_t* Name) {
 }
 
 std::wstring TrayTipText(const std::wstring& Reason) {
-    std::wstring tip = kTrayTip;
+    std::wstring tip = MyText(TMyText::TrayTip);
     if (!Reason.empty()) tip += L"\n" + Reason;
     // szTip: 128 characters with its terminator.
     return CutText(tip, std::size(NOTIFYICONDATAW{}.szTip) - 1);
@@ -46,8 +47,8 @@ void TMyTrayIcon::Add(HWND Window, HICON Icon) {
     FTrayIconData.hIcon = Icon;
     FIcon = Icon;
     FHoldIcon = LoadTrayIcon(kHoldIconName);
-    const size_t length = std::min(wcslen(kTrayTip), std::size(FTrayIconData.szTip) - 1);
-    std::copy_n(kTrayTip, length, FTrayIconData.szTip);
+    const std::wstring tip = TrayTipText(L"");
+    std::copy_n(tip.c_str(), tip.size(), FTrayIconData.szTip);
     FShellNotifyIcon(NIM_ADD, &FTrayIconData);
     FShown = true;
 }
