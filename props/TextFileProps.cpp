@@ -12,6 +12,7 @@
 #include "PropsCore.h"
 #include "PropsGen.h"
 #include "lib/myTextEncoding.h"
+#include "lib/myTextFile.h"
 
 namespace {
 
@@ -33,8 +34,12 @@ bool StartsWithMark(const std::string& Bytes) {
            Bytes.starts_with("\xFE\xFF");
 }
 
-std::string UpToZero(const std::string& Bytes) {
-    return Bytes.substr(0, Bytes.find('\0'));
+// A zero byte ends no line and hides nothing after it: it is left out.
+std::string WithoutZeros(const std::string& Bytes) {
+    std::string kept;
+    for (char c : Bytes)
+        if (c != '\0') kept += c;
+    return kept;
 }
 
 std::wstring Utf16Reference(const std::string& Bytes, bool BigEndian) {
@@ -44,8 +49,7 @@ std::wstring Utf16Reference(const std::string& Bytes, bool BigEndian) {
         const unsigned second = i + 1 < Bytes.size() ? static_cast<unsigned char>(Bytes[i + 1]) : 0;
         const wchar_t unit =
             static_cast<wchar_t>(BigEndian ? (first << 8 | second) : (second << 8 | first));
-        if (unit == 0) break;
-        text += unit;
+        if (unit != 0) text += unit;
     }
     return text;
 }
@@ -233,7 +237,7 @@ TPropVerdict CheckAnyBytes(const TPropInput& Input) {
     if (expected != tkAuto && kind != expected)
         return Fail("kind", "the kind read is not the one given or marked" + context);
     if (text.find(L'\0') != std::wstring::npos)
-        return Fail("zero", "the text holds a zero: reading must stop there" + context);
+        return Fail("zero", "the text holds a zero: reading must leave it out" + context);
 
     // What the kind says the bytes are, by the system's converters.
     const std::string body = bytes.substr(skip);
@@ -241,11 +245,11 @@ TPropVerdict CheckAnyBytes(const TPropInput& Input) {
     bool known = true;
     switch (kind) {
     case tkAnsi:
-        reference = SystemDecode(CP_ACP, UpToZero(bytes));
+        reference = SystemDecode(CP_ACP, WithoutZeros(bytes));
         break;
     case tkUtf8:
     case tkUtf8NoBom:
-        reference = SystemDecode(CP_UTF8, UpToZero(body));
+        reference = SystemDecode(CP_UTF8, WithoutZeros(body));
         break;
     case tkUtf16LE:
     case tkUtf16LENoBom:
@@ -254,10 +258,10 @@ TPropVerdict CheckAnyBytes(const TPropInput& Input) {
         reference = Utf16Reference(body, kind == tkUtf16BE || kind == tkUtf16BENoBom);
         break;
     case tkUtf7:
-        reference = SystemDecode(CP_UTF7, UpToZero(bytes));
+        reference = SystemDecode(CP_UTF7, WithoutZeros(bytes));
         break;
     case tkEuc:
-        reference = SystemDecode(cpEuc, UpToZero(bytes));
+        reference = SystemDecode(cpEuc, WithoutZeros(bytes));
         break;
     default:
         known = false; // ISO-2022-JP goes partly through a layer of our own
@@ -307,6 +311,67 @@ TPropVerdict CheckRoundTrip(const TPropInput& Input) {
     return Pass();
 }
 
+// ---- files that pelk did not write itself ----
+
+TPropInput AnyTextWithoutZero(TPropRandom& Random) {
+    TPropInput input;
+    std::wstring text;
+    for (wchar_t c : RandomText(Random, {.MaxLength = 40}))
+        if (c != L'\0') text += c;
+    input.Texts.push_back(text);
+    input.Numbers.push_back(static_cast<int64_t>(Random.Below(1000)));
+    return input;
+}
+
+bool IsUtf16Kind(TTextKind Kind) {
+    return Kind == tkUtf16LE || Kind == tkUtf16LENoBom || Kind == tkUtf16BE ||
+           Kind == tkUtf16BENoBom;
+}
+
+// What current editors write: UTF-8 without a mark. UTF-8 has no form for
+// a lone surrogate, and a leading U+FEFF would be the mark itself.
+TPropVerdict CheckUtf8WithoutMark(const TPropInput& Input) {
+    std::wstring text = HeldText(tkUtf8, Input.Texts.at(0));
+    if (text.starts_with(L'\xFEFF')) text.insert(0, 1, L'a');
+    std::string bytes;
+    if (!TextFileBytes(text, tkUtf8NoBom, bytes)) return Fail("set-up", "no UTF-8 for the text");
+    if (!PutFile(FilePath(), bytes)) return Fail("set-up", "cannot write the file");
+    TTextKind kind = tkAuto;
+    std::wstring back;
+    LoadTextFile(FilePath(), kind, back);
+    if (back != text)
+        return Fail(IsUtf16Kind(kind) ? "read as UTF-16" : "utf-8 without mark",
+                    Show(text) + " read as " + KindName(kind) + ": " + Show(back) +
+                        " from the bytes " + ShowBytes(bytes));
+    return Pass();
+}
+
+// One zero byte anywhere in what tkAuto wrote (the code page, or UTF-8
+// with its mark) never makes the file UTF-16, and costs nothing of the text.
+TPropVerdict CheckStrayZero(const TPropInput& Input) {
+    std::wstring text = Input.Texts.at(0);
+    // A leading U+FEFF is a mark and no text: tkAuto writes it as none.
+    if (text.starts_with(L'\xFEFF')) text.insert(0, 1, L'a');
+    std::string bytes;
+    if (!TextFileBytes(text, tkAuto, bytes)) return Fail("set-up", "tkAuto cannot write the text");
+    const size_t mark = bytes.starts_with("\xEF\xBB\xBF") ? 3 : StartsWithMark(bytes) ? 2 : 0;
+    // UTF-16 (a lone surrogate) has zeros of its own.
+    if (mark == 2) return Pass();
+    const size_t at = mark + static_cast<size_t>(Input.Numbers.at(0)) % (bytes.size() - mark + 1);
+    bytes.insert(at, 1, '\0');
+    if (!PutFile(FilePath(), bytes)) return Fail("set-up", "cannot write the file");
+    TTextKind kind = tkAuto;
+    std::wstring back;
+    LoadTextFile(FilePath(), kind, back);
+    if (IsUtf16Kind(kind))
+        return Fail("read as UTF-16", Show(text) + " with a zero at " + std::to_string(at) +
+                                          ": " + ShowBytes(bytes));
+    if (back != text)
+        return Fail("stray zero", Show(text) + " with a zero at " + std::to_string(at) +
+                                      " read as " + KindName(kind) + ": " + Show(back));
+    return Pass();
+}
+
 } // namespace
 
 void AddTextFileProperties(std::vector<TProperty>& List) {
@@ -318,4 +383,11 @@ void AddTextFileProperties(std::vector<TProperty>& List) {
                     "a text written in a kind that can hold it reads back equal (tkAuto: any "
                     "text without U+0000)",
                     RoundTrip, CheckRoundTrip});
+    List.push_back({"textfile.utf8nomark",
+                    "a text written as UTF-8 without a mark reads back as itself (tkAuto)",
+                    AnyTextWithoutZero, CheckUtf8WithoutMark});
+    List.push_back({"textfile.strayzero",
+                    "one zero byte anywhere in a file that tkAuto wrote never makes it UTF-16 "
+                    "and costs nothing of its text",
+                    AnyTextWithoutZero, CheckStrayZero});
 }

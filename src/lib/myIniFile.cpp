@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <cwchar>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "lib/myInteger.h"
 #include "lib/myHandle.h"
 #include "lib/myString.h"
+#include "lib/myTextFile.h"
 
 namespace {
 
@@ -31,21 +33,15 @@ std::wstring ValuePart(const std::wstring& Line) {
     return eq == std::wstring::npos ? std::wstring() : Line.substr(eq + 1);
 }
 
-int CompareNames(const std::wstring& A, const std::wstring& B) {
-    const int la = static_cast<int>(std::min<size_t>(A.size(), INT_MAX));
-    const int lb = static_cast<int>(std::min<size_t>(B.size(), INT_MAX));
-    return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, A.data(), la, B.data(), lb);
-}
-
 bool SameName(const std::wstring& A, const std::wstring& B) {
-    return CompareNames(A, B) == CSTR_EQUAL;
+    return CompareLocaleText(A, B, NORM_IGNORECASE) == 0;
 }
 
 // Names seen so far, in the same order of comparison as SameName, so that a
 // large section is cleaned in n log n rather than n squared.
 struct TNameLess {
     bool operator()(const std::wstring& A, const std::wstring& B) const {
-        return CompareNames(A, B) == CSTR_LESS_THAN;
+        return CompareLocaleText(A, B, NORM_IGNORECASE) == -1;
     }
 };
 using TNameSet = std::set<std::wstring, TNameLess>;
@@ -117,14 +113,6 @@ bool TextToFloat(const std::wstring& Text, long double& Value) {
     return true;
 }
 
-using TFileHandle = TMyHandle;
-
-TFileHandle OpenFile(const std::wstring& Path, DWORD Access, DWORD Share, DWORD Disposition) {
-    HANDLE handle = CreateFileW(Path.c_str(), Access, Share, nullptr, Disposition,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    return TFileHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
-}
-
 } // namespace
 
 bool IsSectionHeader(const std::wstring& Line) {
@@ -141,15 +129,10 @@ TMyIniFile::TMyIniFile(TTextKind Kind) : TMyIniFile(ChangeExt(GetAppExeName(), L
 
 TMyIniFile::TMyIniFile(const std::wstring& FileName, TTextKind Kind)
     : FileName(FileName), LoadKind(Kind), SaveKind(Kind) {
-    if (!IsFile(FileName)) return;
-    // A file that is there but cannot be opened reads as empty; held open
-    // here, it cannot be locked away between this look and the read.
-    TFileHandle probe =
-        OpenFile(FileName, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                 OPEN_EXISTING);
-    FUnreadable = !probe;
-    Lines.LoadFromFile(FileName, LoadKind);
-    if (Lines.Count() > 0) FUnreadable = false;
+    std::wstring text;
+    FRead = LoadTextFile(FileName, LoadKind, text);
+    if (FRead.State != TFileReadState::Read) return;
+    Lines.SetText(text);
     // Further byte-order marks (an editor that added one to a file that had
     // one) would hide the first section, which a save unhides: its old values
     // would then win over the ones saved.
@@ -157,29 +140,94 @@ TMyIniFile::TMyIniFile(const std::wstring& FileName, TTextKind Kind)
         const std::wstring first = Lines.Get(0);
         Lines.Put(0, first.substr(std::min(first.find_first_not_of(L'\xFEFF'), first.size())));
     }
+    MergeDuplicateSections();
     BuildSectionIndex();
+    ReadSections(FReadSections);
 }
 
 TMyIniFile::~TMyIniFile() {
     try {
         UpdateFile();
     } catch (...) {
-        // Nothing may leave a destructor; a failed write is silent anyway.
+        // Nothing may leave a destructor; Save tells a caller who wants to know.
     }
 }
 
 bool TMyIniFile::UpdateFile() {
     if (!FileModified) return false;
+    Save();
+    // Attempted, whatever came of it; a file that could not be read was not.
+    return FRead.State != TFileReadState::Unreadable;
+}
+
+DWORD TMyIniFile::Save() {
+    if (!FileModified) return ERROR_SUCCESS;
     FlushCache();
     FileModified = false;
-    if (FUnreadable) return false;
+    // The file is there but could not be read: writing would replace
+    // settings we never saw.
+    if (FRead.State == TFileReadState::Unreadable) return FRead.Error;
     TMyErrorModeScope errorMode(SEM_FAILCRITICALERRORS);
-    ReplaceTextFile(FileName, Lines.GetText(), SaveKind);
-    return true;
+    return ReplaceTextFileError(FileName, Lines.GetText(), SaveKind);
+}
+
+bool TMyIniFile::ReadAnySection(const std::vector<std::wstring>& Sections) {
+    for (int i = 0; i < FReadSections.Count(); ++i)
+        for (const std::wstring& section : Sections)
+            if (SameName(FReadSections.Get(i), TrimText(section))) return true;
+    return false;
+}
+
+std::wstring TMyIniFile::BackupFileName() const {
+    return FileName + L".bak";
+}
+
+DWORD TMyIniFile::BackUp() {
+    TMyErrorModeScope errorMode(SEM_FAILCRITICALERRORS);
+    // One copy, the latest: an older one is replaced.
+    if (CopyFileW(FileName.c_str(), BackupFileName().c_str(), FALSE)) return ERROR_SUCCESS;
+    const DWORD error = GetLastError();
+    return error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : error;
 }
 
 // ---------------------------------------------------------------------------
 // The text model
+
+void TMyIniFile::MergeDuplicateSections() {
+    // The header lines, and for each name the indexes of its headers, names
+    // in the order in which they first appear.
+    std::vector<int> headers;
+    std::vector<std::vector<size_t>> groups;
+    std::map<std::wstring, size_t, TNameLess> byName;
+    bool doubled = false;
+    std::wstring name;
+    const int n = Lines.Count();
+    for (int i = 0; i < n; ++i) {
+        if (!HeaderName(Lines.Get(i), name)) continue;
+        auto [it, added] = byName.try_emplace(name, groups.size());
+        if (added) groups.emplace_back();
+        doubled = doubled || !added;
+        groups[it->second].push_back(headers.size());
+        headers.push_back(i);
+    }
+    if (!doubled) return;
+    // A section runs to the line before the next header.
+    auto lastOf = [&](size_t Header) {
+        return Header + 1 < headers.size() ? headers[Header + 1] - 1 : n - 1;
+    };
+    const TMyBackingList& all = Lines.Backing();
+    TMyStringList merged;
+    merged.SetCapacity(all.Count());
+    for (int i = 0; i < headers.front(); ++i)
+        merged.Add(all.Get(i));
+    for (const std::vector<size_t>& group : groups) {
+        merged.Add(all.Get(headers[group.front()]));
+        for (size_t header : group)
+            for (int i = headers[header] + 1; i <= lastOf(header); ++i)
+                merged.Add(all.Get(i));
+    }
+    Lines.AssignNarrow(merged);
+}
 
 void TMyIniFile::BuildSectionIndex() {
     TMyUpdateScope<TMyWStrings> update(SectionIndex);

@@ -5,15 +5,18 @@
 // when something was written, when the object is destroyed.
 //
 // Names compare ignoring case, with surrounding blanks trimmed. Lines before
-// the first header, and lines without a name, are never read; the first of two
-// sections of the same name is the one seen.
+// the first header, and lines without a name, are never read. Sections of
+// one name are one section: on reading, the lines of the later ones join the
+// first, where it stands (so of two lines of one name, the later one is
+// read); a save writes that one section in place of them all.
 
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "lib/myMonitor.h"
-#include "lib/myTextEncoding.h"
+#include "lib/myTextFile.h"
 #include "lib/myWStrings.h"
 
 // Whether Line opens a section: trimmed, it begins with "[" and names a
@@ -38,8 +41,22 @@ class TMyIniFile {
     // in one step (ReplaceTextFile), so a failed write leaves the old one as
     // it was. A file that was there but could not be read is left alone.
     virtual bool UpdateFile();
+    // The same write, now, with its outcome: ERROR_SUCCESS when written or
+    // when nothing was to be written; else why not, as a system error code
+    // (SystemErrorText gives the text): the write's, or for a file that
+    // could not be read, the read's. The destructor then writes nothing more.
+    DWORD Save();
+    // How reading the file went: absent, read (Size bytes), or there but
+    // unreadable, with the reason.
+    const TFileRead& FileRead() const { return FRead; }
+    // Whether the file as read held a section of one of these names.
+    bool ReadAnySection(const std::vector<std::wstring>& Sections);
+    // Copies the file as it now stands to BackupFileName (FileName + ".bak"),
+    // replacing an older copy; ERROR_SUCCESS or the system's reason.
+    DWORD BackUp();
+    std::wstring BackupFileName() const;
     virtual bool SectionExists(const std::wstring& Section);
-    // Every header's name in file order, duplicates included.
+    // Every section's name in file order, once: sections of one name are one.
     virtual void ReadSections(TMyWStrings& List);
     // The names of the section's keys.
     virtual void ReadSection(const std::wstring& Section, TMyWStrings& List);
@@ -113,8 +130,9 @@ class TMyIniFile {
   private:
     bool IsCached(const std::wstring& Section) const;
     void DropCache();
+    void MergeDuplicateSections();
 
-    // The file is there but could not be read: writing would replace
-    // settings we never saw.
-    bool FUnreadable = false;
+    TFileRead FRead;
+    // The names of the sections in the file as read.
+    TMyWStrings FReadSections;
 };

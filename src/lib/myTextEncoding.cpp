@@ -12,6 +12,7 @@
 
 #include "lib/myApp.h"
 #include "lib/myErrors.h"
+#include "lib/myHandle.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ constexpr UINT cpUtf7 = 65000;
 constexpr UINT cpUtf8 = 65001;
 constexpr UINT cpJis = 50220;
 constexpr UINT cpEuc = 20932;
+// The language detection is given the start of a file only.
+constexpr int kLanguageSample = 1024;
 
 // The system API counts in int; a longer text cannot be handed over whole.
 int ApiLength(size_t Length) {
@@ -148,13 +151,6 @@ const CLSID MultiLanguageClass = {
 const IID MultiLanguage2Interface = {
     0xDCCFC164, 0x2B38, 0x11D2, {0xB7, 0xEC, 0x00, 0xC0, 0x4F, 0x8F, 0x5D, 0x9A}};
 
-struct TComRelease {
-    void operator()(IUnknown* Object) const { Object->Release(); }
-};
-
-bool IsHiraganaOrKatakana(wchar_t c) {
-    return (c >= 0x3041 && c <= 0x3093) || (c >= 0x30A1 && c <= 0x30F6);
-}
 
 // ---- the escaped 8-bit form ----
 
@@ -191,11 +187,9 @@ std::string StoredBytesOf(wchar_t c) {
     return bytes;
 }
 
-// How many bytes at the end of Bytes begin a character that the buffer cut
-// off: a lead byte of the system code page, or the start of a UTF-8 sequence.
-size_t CutCharacter(std::string_view Bytes) {
-    if (Bytes.empty()) return 0;
-    if (GetACP() != cpUtf8) return IsLeadByte(static_cast<unsigned char>(Bytes.back())) ? 1 : 0;
+// How many bytes at the end of Bytes begin a UTF-8 sequence that the
+// buffer cut off: a read of the first bytes of a file may end inside one.
+size_t CutUtf8Character(std::string_view Bytes) {
     for (size_t n = 1; n <= 3 && n <= Bytes.size(); ++n) {
         const unsigned char b = static_cast<unsigned char>(Bytes[Bytes.size() - n]);
         if (b < 0x80) return 0;
@@ -207,16 +201,44 @@ size_t CutCharacter(std::string_view Bytes) {
     return 0;
 }
 
-// Bytes without a zero that the system code page reads without a single
-// invalid sequence. Detection sees only the start of a file, which may end
-// inside a character.
-bool IsSystemCodePageText(const unsigned char* Bytes, int Length) {
-    if (Length <= 0 || std::find(Bytes, Bytes + Length, 0) != Bytes + Length) return false;
+// Bytes beyond ASCII that decode as UTF-8 without a single invalid
+// sequence: what editors write without a mark. Code-page text almost never
+// passes (a lead byte of UTF-8 wants continuation bytes after it), and what
+// tkAuto writes in the code page is checked to read back as such.
+bool IsUtf8Text(const unsigned char* Bytes, int Length) {
+    if (Length <= 0) return false;
     std::string_view bytes(reinterpret_cast<const char*>(Bytes), static_cast<size_t>(Length));
-    if (DecodesStrictly(CP_ACP, bytes)) return true;
-    const size_t cut = CutCharacter(bytes);
-    return cut > 0 && cut < bytes.size() &&
-           DecodesStrictly(CP_ACP, bytes.substr(0, bytes.size() - cut));
+    bytes.remove_suffix(CutUtf8Character(bytes));
+    // Something beyond ASCII must have decoded, not only the cut character.
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; }) &&
+           DecodesStrictly(cpUtf8, bytes);
+}
+
+// UTF-16 without a mark shows itself by its zero bytes: the high byte of
+// every ASCII character, all on one side of the code units. A stray zero, a
+// run of zeros (whole zero units say nothing) or zeros on both sides, as in
+// random bytes, are no such pattern.
+TTextKind Utf16ByZeros(const unsigned char* Bytes, int Length) {
+    if (Length < 4 || Length % 2 != 0) return tkAnsi;
+    size_t units = 0;
+    size_t zeroHigh = 0; // little-endian: zero at the odd position
+    size_t zeroLow = 0;  // big-endian: zero at the even position
+    for (int i = 0; i + 1 < Length; i += 2) {
+        const bool evenZero = Bytes[i] == 0;
+        const bool oddZero = Bytes[i + 1] == 0;
+        if (evenZero && oddZero) continue;
+        ++units;
+        if (oddZero) ++zeroHigh;
+        if (evenZero) ++zeroLow;
+    }
+    // Japanese text has few ASCII characters, and a few of its own with a
+    // zero low byte (U+3000, U+4E00): most, not all, on the one side.
+    auto pattern = [units](size_t Side, size_t Other) {
+        return Side >= 2 && Side * 8 >= units && Other * 4 <= Side;
+    };
+    if (pattern(zeroHigh, zeroLow)) return tkUtf16LENoBom;
+    if (pattern(zeroLow, zeroHigh)) return tkUtf16BENoBom;
+    return tkAnsi;
 }
 
 } // namespace
@@ -396,7 +418,7 @@ UINT DetectCodePage(const void* Buffer, int Length) {
                                 MultiLanguage2Interface, reinterpret_cast<void**>(&raw))) ||
         !raw)
         return unknown;
-    std::unique_ptr<IMultiLanguage2, TComRelease> multiLanguage(raw);
+    TMyComPtr<IMultiLanguage2> multiLanguage(raw);
     // https://learn.microsoft.com/en-us/previous-versions/windows/internet-explorer/ie-developer/platform-apis/aa741036(v=vs.85)
     std::vector<char> source(static_cast<const char*>(Buffer),
                              static_cast<const char*>(Buffer) + Length);
@@ -412,64 +434,9 @@ UINT DetectCodePage(const void* Buffer, int Length) {
 TTextKind GuessTextKind(const void* Buffer, int Length) {
     const unsigned char* bytes = static_cast<const unsigned char*>(Buffer);
     if (!bytes || Length < 0) Length = 0;
-    // What we wrote in the system code page must read back as such, whatever
-    // the code page: before any guess of UTF-16.
-    if (IsSystemCodePageText(bytes, Length)) return tkAnsi;
-    bool zeroAtOdd = false;
-    bool zeroAtEven = false;
-    bool expectTrail = false;
-    bool mayBeCodePage = true;
-    bool consistent = true;
-    // The trail-byte rules describe Shift-JIS; the lead bytes are the code
-    // page's own (0xF0-0xFC lead the IBM extensions in code page 932). On a
-    // code page without lead bytes (single-byte ones, UTF-8) every other byte
-    // is text, so only zeros speak for UTF-16; else a Western file with "ü"
-    // or "€" would read as UTF-16.
-    CPINFO info{};
-    const bool doubleByte = GetCPInfo(CP_ACP, &info) && info.LeadByte[0] != 0;
-    for (int i = 0; i < Length && consistent; ++i) {
-        unsigned char b = bytes[i];
-        if (b != 0 && !doubleByte) {
-            expectTrail = false;
-        } else if (b == 0) {
-            expectTrail = false;
-            mayBeCodePage = false;
-            bool& mine = (i % 2) ? zeroAtOdd : zeroAtEven;
-            bool other = (i % 2) ? zeroAtEven : zeroAtOdd;
-            if (other)
-                consistent = false;
-            else
-                mine = true;
-        } else if (IsLeadByte(b)) {
-            // A lead byte in trail position is taken as the trail.
-            expectTrail = !expectTrail;
-        } else if (b <= 0x3F) {
-            if (expectTrail) mayBeCodePage = false;
-            expectTrail = false;
-        } else if (b == 0x7F || b >= 0xFD) {
-            mayBeCodePage = false;
-            expectTrail = false;
-        } else if (b == 0x80 || b == 0xA0 || b >= 0xF0) {
-            if (!expectTrail) mayBeCodePage = false;
-            expectTrail = false;
-        } else {
-            expectTrail = false;
-        }
-    }
-    if (!consistent || mayBeCodePage) return tkAnsi;
-    if (zeroAtOdd) return tkUtf16LENoBom;
-    if (zeroAtEven) return tkUtf16BENoBom;
-
-    // No zeros at all: Japanese UTF-16 shows itself by its kana, whose code
-    // units read little-endian fall into the kana blocks.
-    size_t units = static_cast<size_t>(Length) / 2;
-    if (units == 0) return tkUtf16BENoBom;
-    size_t kana = 0;
-    for (size_t i = 0; i < units; ++i) {
-        wchar_t c = static_cast<wchar_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-        if (IsHiraganaOrKatakana(c)) ++kana;
-    }
-    return kana * 100 >= units ? tkUtf16LENoBom : tkUtf16BENoBom;
+    // Bytes that do not decode in the code page are still read in it: one
+    // damaged character costs that character, not the whole file.
+    return Utf16ByZeros(bytes, Length);
 }
 
 TTextKind DetectTextKind(const void* Buffer, int Length) {
@@ -478,7 +445,11 @@ TTextKind DetectTextKind(const void* Buffer, int Length) {
     if (Length >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) return tkUtf8;
     if (Length >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) return tkUtf16LE;
     if (Length >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) return tkUtf16BE;
-    TTextKind kind = CodePageToTextKind(DetectCodePage(Buffer, Length));
+    // Where UTF-8 is the system code page, it is read as that.
+    if (IsUtf8Text(bytes, Length)) return GetACP() == cpUtf8 ? tkAnsi : tkUtf8NoBom;
+    TTextKind kind = CodePageToTextKind(DetectCodePage(Buffer, std::min(Length, kLanguageSample)));
+    // The language detection's word on UTF-16 needs the zeros to agree.
+    if (kind == tkUtf16LENoBom || kind == tkUtf16BENoBom) kind = tkAnsi;
     if (kind != tkAnsi) return kind;
     return GuessTextKind(Buffer, Length);
 }

@@ -4,7 +4,7 @@
 // texts, and the lossless 8-bit form in which lists keep their items.
 // Every conversion goes through the system's code-page services (myCodePage); only
 // ISO-2022-JP has a small layer of its own over EUC-JP for systems that lack
-// code page 50220. Reading and writing files live in myTextFile.cpp.
+// code page 50220. Reading and writing files live in myTextFile.h.
 
 #include <windows.h>
 
@@ -34,38 +34,21 @@ constexpr unsigned char lbCrLf = 0;
 constexpr unsigned char lbCr = 1;
 constexpr unsigned char lbLf = 2;
 
-// Reads the whole file; its size comes from FindFirstFileW. A file of 4 GiB
-// or more raises ERangeError. A missing file leaves Text empty and Kind as it was.
-void LoadTextFile(const std::wstring& Path, TTextKind& Kind, std::wstring& Text);
-// Reads the first Size bytes, retrying a locked file; Kind is in/out. A mark
-// at the start overrides Kind, except for tkHexDump, which lists every byte.
-// Only the bytes actually read count when the file is shorter than Size.
-void ReadTextFile(const std::wstring& Path, TTextKind& Kind, DWORD Size, std::wstring& Text);
-// Writes the whole file; false when it cannot be created, when the text
-// does not convert to Kind (the file is then left as it was), or when any
-// byte could not be written (a full disk included).
-bool SaveTextFile(const std::wstring& Path, const std::wstring& Text, TTextKind Kind);
-// Writes the whole file so that a crash leaves the old text or the new one,
-// never a part: into a temporary file beside it, flushed, that ReplaceFileW
-// puts in its place (the file keeps its attributes, access rights and
-// creation time; a hard link to it keeps the old text). Where no temporary
-// file can be made or put in place, the file is written in place and
-// flushed. False when that fails too, or when the text does not convert, or
-// the file is read-only: the old file is then as it was. A file that holds
-// the same bytes already is left untouched, and that is a success.
-bool ReplaceTextFile(const std::wstring& Path, const std::wstring& Text, TTextKind Kind);
-// The file's whole content in Kind (tkAuto chosen as on writing), mark
-// included; false when the system cannot convert the text.
-bool TextFileBytes(const std::wstring& Text, TTextKind Kind, std::string& Bytes);
-
+// Marks first; then bytes beyond ASCII that decode strictly as UTF-8 are
+// tkUtf8NoBom (tkAnsi where UTF-8 is the system code page); then the
+// system's language detection over the first 1024 bytes, whose answer of
+// UTF-16 is left to the zeros; then GuessTextKind. Give it the whole file:
+// the zeros of UTF-16 are counted over all of it.
 TTextKind DetectTextKind(const void* Buffer, int Length);
 TTextKind CodePageToTextKind(UINT CodePage);
 // The system's language detection; 1252 when it is not available.
 UINT DetectCodePage(const void* Buffer, int Length);
-// The byte heuristic: tkAnsi, tkUtf16LENoBom or tkUtf16BENoBom. Bytes
-// without a zero that decode strictly in the system code page are tkAnsi
-// (a last character cut off by the end of the buffer is allowed); for the
-// others, lead bytes are those of the system code page's own table.
+// The byte heuristic: tkUtf16LENoBom or tkUtf16BENoBom only for an even
+// length whose zero bytes (leaving out whole zero code units) lie mostly on
+// one side of the code units: at least two, one unit in eight, and four
+// times as many as on the other side. Anything else is tkAnsi, whatever the
+// bytes: never UTF-16 from a single zero, from a block of zeros, or from
+// none.
 TTextKind GuessTextKind(const void* Buffer, int Length);
 bool NeedsUnicode(const std::wstring& Text);
 std::wstring LineBreakText(unsigned char Kind);

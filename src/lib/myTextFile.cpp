@@ -1,10 +1,9 @@
-// Whole text files in and out: the reading and writing half of the text
-// encodings, declared in myTextEncoding.h.
-
-#include "lib/myTextEncoding.h"
+#include "lib/myTextFile.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -21,17 +20,27 @@ TFileHandle OwnFile(HANDLE Handle) {
     return TFileHandle(Handle == INVALID_HANDLE_VALUE ? nullptr : Handle);
 }
 
-constexpr int readAttempts = 4;
-constexpr DWORD retryPauseMs = 200;
-constexpr DWORD detectLimit = 1024;
+// Editors and virus scanners hold a file for some milliseconds: about a
+// second in small steps lets them go.
+constexpr int readAttempts = 20;
+constexpr DWORD retryPauseMs = 50;
 
-bool ReadOnce(const std::wstring& Path, unsigned char* Buffer, DWORD Size, DWORD& Read) {
+bool IsMissing(DWORD Error) {
+    return Error == ERROR_FILE_NOT_FOUND || Error == ERROR_PATH_NOT_FOUND ||
+           Error == ERROR_INVALID_NAME || Error == ERROR_BAD_NETPATH;
+}
+
+// ERROR_SUCCESS, or why the file could not be opened or read.
+DWORD ReadOnce(const std::wstring& Path, unsigned char* Buffer, DWORD Size, DWORD& Read) {
     Read = 0;
-    TFileHandle file =
-        OwnFile(CreateFileW(Path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
-    return ReadFile(file.get(), Buffer, Size, &Read, nullptr) != FALSE;
+    // Sharing deletion too: a program that renames or replaces the file
+    // while we read must not make us fail.
+    TFileHandle file = OwnFile(CreateFileW(Path.c_str(), GENERIC_READ,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return GetLastError();
+    if (!ReadFile(file.get(), Buffer, Size, &Read, nullptr)) return GetLastError();
+    return ERROR_SUCCESS;
 }
 
 bool StartsWith(const unsigned char* Bytes, DWORD Count, std::string_view Mark) {
@@ -40,8 +49,8 @@ bool StartsWith(const unsigned char* Bytes, DWORD Count, std::string_view Mark) 
                       [](char m, unsigned char b) { return static_cast<unsigned char>(m) == b; });
 }
 
-// Code units up to the first zero unit. An odd last byte pairs with the zero
-// that follows the bytes read.
+// The code units without the zero ones. An odd last byte pairs with the
+// zero that follows the bytes read.
 std::wstring Utf16ToWide(const unsigned char* Bytes, size_t Count, bool BigEndian) {
     std::wstring text;
     text.reserve(Count / 2 + 1);
@@ -50,8 +59,7 @@ std::wstring Utf16ToWide(const unsigned char* Bytes, size_t Count, bool BigEndia
         unsigned second = Bytes[i + 1];
         wchar_t unit =
             static_cast<wchar_t>(BigEndian ? (first << 8 | second) : (second << 8 | first));
-        if (unit == 0) break;
-        text += unit;
+        if (unit != 0) text += unit;
     }
     return text;
 }
@@ -114,9 +122,17 @@ std::wstring CreateTempBeside(const std::wstring& Path, TFileHandle& File) {
     return {};
 }
 
+// The error of the last failed call, never ERROR_SUCCESS: some calls fail
+// without setting one.
+DWORD LastError() {
+    const DWORD error = GetLastError();
+    return error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : error;
+}
+
 // The new text in a temporary file, flushed to the disk, then put in the
-// place of Path in one step; false, with nothing left behind, when any step fails.
-bool ReplaceThroughTemp(const std::wstring& Path, const std::string& Bytes, DWORD OldAttributes) {
+// place of Path in one step; the reason, with nothing left behind, when any
+// step fails.
+DWORD ReplaceThroughTemp(const std::wstring& Path, const std::string& Bytes, DWORD OldAttributes) {
     // The old file must be moved away: held by a program that does not let
     // others delete it, it cannot be (and Wine's ReplaceFileW would leave a
     // file of its own behind trying).
@@ -124,37 +140,43 @@ bool ReplaceThroughTemp(const std::wstring& Path, const std::string& Bytes, DWOR
         !OwnFile(CreateFileW(Path.c_str(), DELETE,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)))
-        return false;
+        return LastError();
     TFileHandle file;
     const std::wstring temp = CreateTempBeside(Path, file);
-    if (temp.empty()) return false;
-    bool done = WriteAll(file.get(), Bytes) && FlushFileBuffers(file.get());
+    if (temp.empty()) return LastError();
+    DWORD error = WriteAll(file.get(), Bytes) && FlushFileBuffers(file.get())
+                      ? ERROR_SUCCESS
+                      : LastError();
     file.reset();
-    if (done && OldAttributes == INVALID_FILE_ATTRIBUTES) {
-        done = MoveFileExW(temp.c_str(), Path.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE;
-    } else if (done) {
+    if (error == ERROR_SUCCESS && OldAttributes == INVALID_FILE_ATTRIBUTES) {
+        if (!MoveFileExW(temp.c_str(), Path.c_str(), MOVEFILE_WRITE_THROUGH)) error = LastError();
+    } else if (error == ERROR_SUCCESS) {
         // ReplaceFileW keeps these itself on Windows; Wine's does not.
         const DWORD keep = OldAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
         if (keep) SetFileAttributesW(temp.c_str(), keep);
         // Without REPLACEFILE_IGNORE_MERGE_ERRORS: a file whose access rights
         // cannot be carried over is written in place instead.
         // https://learn.microsoft.com/windows/win32/api/winbase/nf-winbase-replacefilew
-        done = ReplaceFileW(Path.c_str(), temp.c_str(), nullptr, 0, nullptr, nullptr) != FALSE;
+        if (!ReplaceFileW(Path.c_str(), temp.c_str(), nullptr, 0, nullptr, nullptr))
+            error = LastError();
     }
-    if (!done) {
+    if (error != ERROR_SUCCESS) {
         SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileW(temp.c_str());
     }
-    return done;
+    return error;
 }
 
 // Over the file's own bytes: it stays the same file in every respect, but a
 // crash in the middle would leave part of each text.
-bool WriteInPlace(const std::wstring& Path, const std::string& Bytes) {
+DWORD WriteInPlace(const std::wstring& Path, const std::string& Bytes) {
     TFileHandle file = OwnFile(CreateFileW(Path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                            FILE_ATTRIBUTE_NORMAL, nullptr));
-    return file && WriteAll(file.get(), Bytes) && SetEndOfFile(file.get()) &&
-           FlushFileBuffers(file.get());
+    if (!file) return LastError();
+    if (!WriteAll(file.get(), Bytes) || !SetEndOfFile(file.get()) ||
+        !FlushFileBuffers(file.get()))
+        return LastError();
+    return ERROR_SUCCESS;
 }
 
 } // namespace
@@ -184,10 +206,9 @@ namespace {
 bool ReadsBackAsCodePage(const std::wstring& Text) {
     const std::string bytes = WideToAnsi(Text);
     if (StartsWithMark(bytes)) return false;
-    // The reader sees at most its detection limit, followed by zero bytes.
-    std::string seen = bytes.substr(0, std::min<size_t>(bytes.size(), detectLimit));
-    seen.append(2, '\0');
-    if (DetectTextKind(seen.data(), static_cast<int>(seen.size() - 2)) != tkAnsi) return false;
+    if (bytes.size() > static_cast<size_t>(INT_MAX) ||
+        DetectTextKind(bytes.data(), static_cast<int>(bytes.size())) != tkAnsi)
+        return false;
     return AnsiToWide(bytes.substr(0, bytes.find('\0'))) ==
            Text.substr(0, Text.find(L'\0'));
 }
@@ -249,38 +270,68 @@ bool TextFileBytes(const std::wstring& Text, TTextKind Kind, std::string& Bytes)
     return true;
 }
 
-void LoadTextFile(const std::wstring& Path, TTextKind& Kind, std::wstring& Text) {
+TFileRead LoadTextFile(const std::wstring& Path, TTextKind& Kind, std::wstring& Text) {
     uint64_t size = 0;
+    bool file = false;
+    bool folder = false;
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW(Path.c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         TMyFindHandle closeSearch(search);
         do {
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                folder = true;
+                continue;
+            }
             size = static_cast<uint64_t>(found.nFileSizeHigh) << 32 | found.nFileSizeLow;
+            file = true;
             break;
         } while (FindNextFileW(search, &found));
+    } else {
+        // A folder that may not be listed can still hold a file we may read.
+        const DWORD error = GetLastError();
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (!GetFileAttributesExW(Path.c_str(), GetFileExInfoStandard, &data)) {
+            Text.clear();
+            const DWORD why = GetLastError();
+            if (IsMissing(error) || IsMissing(why)) return {};
+            return {TFileReadState::Unreadable, why, 0};
+        }
+        folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        file = !folder;
+        size = static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+    }
+    if (!file) {
+        Text.clear();
+        // Opening a folder as a file is refused with this error.
+        if (folder) return {TFileReadState::Unreadable, ERROR_ACCESS_DENIED, 0};
+        return {};
     }
     if (size > MAXDWORD) throw ERangeError("text file of 4 GiB or more");
-    ReadTextFile(Path, Kind, static_cast<DWORD>(size), Text);
+    return ReadTextFile(Path, Kind, static_cast<DWORD>(size), Text);
 }
 
-void ReadTextFile(const std::wstring& Path, TTextKind& Kind, DWORD Size, std::wstring& Text) {
+TFileRead ReadTextFile(const std::wstring& Path, TTextKind& Kind, DWORD Size, std::wstring& Text) {
     Text.clear();
-    if (Size == 0) return;
+    if (Size == 0) return {TFileReadState::Read, ERROR_SUCCESS, 0};
     // Two zero bytes past the end close the text for 8-bit and 16-bit decoding alike.
     std::vector<unsigned char> buffer(static_cast<size_t>(Size) + 2, 0);
     DWORD read = 0;
-    bool done = false;
-    for (int attempt = 1; attempt <= readAttempts && !done; ++attempt) {
-        done = ReadOnce(Path, buffer.data(), Size, read);
-        if (done) break;
-        // Another program may hold the file for a moment (a virus scanner, an editor saving).
+    DWORD error = ERROR_SUCCESS;
+    for (int attempt = 1; attempt <= readAttempts; ++attempt) {
+        error = ReadOnce(Path, buffer.data(), Size, read);
+        // Gone is gone: only a file that is there but held is worth waiting for.
+        if (error == ERROR_SUCCESS || IsMissing(error)) break;
         Sleep(retryPauseMs);
         if (attempt < readAttempts) ProcessMessages();
     }
-    if (!done) MessageBeep(0);
-    if (read == 0) return;
+    if (IsMissing(error)) return {};
+    if (error != ERROR_SUCCESS) {
+        MessageBeep(0);
+        return {TFileReadState::Unreadable, error, 0};
+    }
+    const TFileRead outcome{TFileReadState::Read, ERROR_SUCCESS, read};
+    if (read == 0) return outcome;
     // A failed attempt may have left bytes beyond what the last one read.
     std::fill(buffer.begin() + read, buffer.end(), 0);
 
@@ -300,11 +351,18 @@ void ReadTextFile(const std::wstring& Path, TTextKind& Kind, DWORD Size, std::ws
         }
     }
     if (Kind > tkHexDump) Kind = tkAuto;
-    if (Kind == tkAuto) Kind = DetectTextKind(bytes, static_cast<int>(std::min(read, detectLimit)));
+    if (Kind == tkAuto)
+        Kind = DetectTextKind(bytes, static_cast<int>(std::min<DWORD>(read, INT_MAX)));
 
+    // Zero bytes left out: damage in the middle of a file, or a block of
+    // zeros that a crash left in front of it, costs no line after it.
     auto eightBit = [&](DWORD From) {
         const char* start = reinterpret_cast<const char*>(bytes) + From;
-        return std::string(start, std::find(start, start + (read - From), '\0'));
+        std::string kept;
+        kept.reserve(read - From);
+        std::copy_if(start, start + (read - From), std::back_inserter(kept),
+                     [](char c) { return c != '\0'; });
+        return kept;
     };
     switch (Kind) {
     case tkHexDump:
@@ -334,6 +392,7 @@ void ReadTextFile(const std::wstring& Path, TTextKind& Kind, DWORD Size, std::ws
         Text = AnsiToWide(eightBit(0));
         break;
     }
+    return outcome;
 }
 
 bool SaveTextFile(const std::wstring& Path, const std::wstring& Text, TTextKind Kind) {
@@ -351,22 +410,45 @@ bool SaveTextFile(const std::wstring& Path, const std::wstring& Text, TTextKind 
 }
 
 bool ReplaceTextFile(const std::wstring& Path, const std::wstring& Text, TTextKind Kind) {
+    return ReplaceTextFileError(Path, Text, Kind) == ERROR_SUCCESS;
+}
+
+DWORD ReplaceTextFileError(const std::wstring& Path, const std::wstring& Text, TTextKind Kind) {
     TMyErrorModeScope errorMode(SEM_FAILCRITICALERRORS);
     try {
         std::string bytes;
-        if (!TextFileBytes(Text, Kind, bytes)) return false;
+        if (!TextFileBytes(Text, Kind, bytes)) return ERROR_NO_UNICODE_TRANSLATION;
         const DWORD old = GetFileAttributesW(Path.c_str());
         // Unchanged text leaves the file untouched: the save at the session's
         // end query and the shutdown's save after it write once, and a file
         // that cannot be written is no failure when nothing changed.
-        if (old != INVALID_FILE_ATTRIBUTES && HoldsBytes(Path, bytes)) return true;
+        if (old != INVALID_FILE_ATTRIBUTES && HoldsBytes(Path, bytes)) return ERROR_SUCCESS;
         // A read-only file is one the user protected: not even a replacement
         // may change it (some systems would let it).
         if (old != INVALID_FILE_ATTRIBUTES &&
             (old & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
-            return false;
-        return ReplaceThroughTemp(Path, bytes, old) || WriteInPlace(Path, bytes);
+            return ERROR_ACCESS_DENIED;
+        const DWORD replaced = ReplaceThroughTemp(Path, bytes, old);
+        if (replaced == ERROR_SUCCESS) return ERROR_SUCCESS;
+        const DWORD inPlace = WriteInPlace(Path, bytes);
+        // The first reason tells more: a folder without write access says so
+        // there, and a missing folder too.
+        return inPlace == ERROR_SUCCESS ? ERROR_SUCCESS : replaced;
     } catch (...) {
-        return false;
+        return ERROR_NOT_ENOUGH_MEMORY;
     }
+}
+
+std::wstring SystemErrorText(DWORD Error) {
+    wchar_t* buffer = nullptr;
+    // https://learn.microsoft.com/windows/win32/api/winbase/nf-winbase-formatmessagew
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, Error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text = length && buffer ? std::wstring(buffer, length) : std::wstring();
+    if (buffer) LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
+        text.pop_back();
+    if (text.empty()) text = L"error " + std::to_wstring(Error);
+    return text;
 }

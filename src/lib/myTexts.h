@@ -58,6 +58,8 @@ enum class TMyText {
     FolderRefused,
     AlreadyRegistered,
     AlreadyRunning,
+    NotAnswering,
+    NotRegistered,
     ConfirmCaption,
     ConfirmDelete,
     ConfirmRun,

@@ -11,6 +11,7 @@
 #include "TempDir.h"
 #include "lib/myIniFile.h"
 #include "lib/myTextEncoding.h"
+#include "lib/myTextFile.h"
 
 namespace {
 
@@ -168,6 +169,83 @@ TEST_F(IniFileText, ASecondMarkHidesNoSection) {
         EXPECT_EQ(sections.Count(), 1);
     }
 }
+
+// Files that pelk did not write as it would, and damage that a crash or a
+// failing disk leaves: every section after it still reads, and a save keeps
+// them. The registered paths are Japanese in UTF-8 without a mark (what
+// current editors write) and ASCII elsewhere, which every code page holds.
+struct TForeignCase {
+    const char* Name;
+    std::string Front;  // bytes before the settings
+    std::string Middle; // bytes inside the first value line
+    bool Utf8;          // the settings in UTF-8 without a mark
+};
+
+std::string RandomFront(size_t Length) {
+    std::string bytes;
+    unsigned seed = 20240611;
+    for (size_t i = 0; i < Length; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        bytes += static_cast<char>(seed >> 16);
+    }
+    // A line of its own, whatever the last random byte began.
+    return bytes + "\r\n\r\n";
+}
+
+const std::vector<TForeignCase> kForeignCases = {
+    {"Utf8WithoutMark", "", "", true},
+    {"Utf8WithoutMarkAndAZero", "", std::string(1, '\0'), true},
+    {"OneZeroAtTheStart", std::string(1, '\0'), "", false},
+    {"OneZeroInTheMiddle", "", std::string(1, '\0'), false},
+    {"FourKilobytesOfZeros", std::string(4096, '\0'), "", false},
+    {"FourKilobytesOfRandomBytes", RandomFront(4096), "", false},
+    {"FourKilobytesOfZerosBeforeUtf8", std::string(4096, '\0'), "", true},
+};
+
+class IniFileForeign : public testing::TestWithParam<TForeignCase> {
+  protected:
+    TTempDir FDir;
+    std::wstring FPath = FDir.File(L"pelk.ini");
+};
+
+TEST_P(IniFileForeign, EverySectionReadsAndASaveKeepsThem) {
+    const TForeignCase& c = GetParam();
+    const std::wstring japanese = L"C:\\\x65e5\x672c\\\x30c6\x30b9\x30c8.exe";
+    const std::wstring path = c.Utf8 ? japanese : L"C:\\Tools\\a.exe";
+    const std::string pathBytes =
+        c.Utf8 ? "C:\\\xe6\x97\xa5\xe6\x9c\xac\\\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88.exe"
+               : "C:\\Tools\\a.exe";
+    WriteBytes(FPath, c.Front + "[Option]\r\nAlw" + c.Middle + "ays=1\r\nSelectKey=3\r\n" +
+                          "[AppList]\r\n" + pathBytes + "\r\nC:\\b.exe\r\n");
+    auto check = [&](const char* When) -> std::wstring {
+        SCOPED_TRACE(When);
+        TMyIniFile ini(FPath, tkAuto);
+        EXPECT_EQ(ini.FileRead().State, TFileReadState::Read);
+        EXPECT_TRUE(ini.ReadAnySection({L"AppList"}));
+        EXPECT_EQ(ini.ReadInteger(L"Option", L"SelectKey", 0), 3);
+        TMyWStrings lines;
+        ini.ReadSectionLines(L"AppList", lines);
+        EXPECT_EQ(lines.Count(), 2);
+        if (lines.Count() >= 2) {
+            EXPECT_EQ(lines.Get(0), path);
+            EXPECT_EQ(lines.Get(1), L"C:\\b.exe");
+        }
+        return ini.ReadString(L"Option", L"Always", kDefault);
+    };
+    // The key with the zero inside reads as if the zero were not there.
+    EXPECT_EQ(check("as found"), L"1");
+    {
+        TMyIniFile ini(FPath, tkAuto);
+        ini.WriteInteger(L"Option", L"SelectKey", 3);
+        EXPECT_EQ(ini.Save(), static_cast<DWORD>(ERROR_SUCCESS));
+    }
+    EXPECT_EQ(check("after a save"), L"1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, IniFileForeign, testing::ValuesIn(kForeignCases),
+                         [](const testing::TestParamInfo<TForeignCase>& Info) {
+                             return std::string(Info.param.Name);
+                         });
 
 TEST_F(IniFileText, NamesBeyondTheCodePageAreFoundIgnoringCase) {
     {

@@ -13,6 +13,7 @@
 #include "Recorders.h"
 #include "TempDir.h"
 #include "lib/myIniFile.h"
+#include "lib/myTextEncoding.h"
 
 namespace {
 
@@ -107,6 +108,96 @@ TEST_F(IniFileWrite, FileThatCouldNotBeReadIsNeverReplaced) {
         EXPECT_FALSE(ini.UpdateFile());
     }
     EXPECT_EQ(ReadBytes(FPath), FOriginal);
+}
+
+// ---- telling whether the file was read and written ----
+
+// Lets go of a file when the thread next processes its messages: the
+// reader does so between its attempts, as another program would let go
+// while we wait.
+HANDLE gReleaseLater = nullptr;
+
+void CALLBACK ReleaseOnTimer(HWND, UINT, UINT_PTR Timer, DWORD) {
+    KillTimer(nullptr, Timer);
+    CloseHandle(gReleaseLater);
+    gReleaseLater = nullptr;
+}
+
+TEST_F(IniFileWrite, ReadStateTellsAbsentReadAndHeld) {
+    {
+        TMyIniFile ini(FPath, tkAuto);
+        EXPECT_EQ(ini.FileRead().State, TFileReadState::Absent);
+    }
+    WriteBytes(FPath, "");
+    {
+        TMyIniFile ini(FPath, tkAuto);
+        EXPECT_EQ(ini.FileRead().State, TFileReadState::Read);
+        EXPECT_EQ(ini.FileRead().Size, 0u);
+    }
+    WriteBytes(FPath, FOriginal);
+    THandle held = Hold(FPath, 0);
+    ASSERT_TRUE(held);
+    TMyIniFile ini(FPath, tkAuto);
+    EXPECT_EQ(ini.FileRead().State, TFileReadState::Unreadable);
+    EXPECT_EQ(ini.FileRead().Error, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_FALSE(SystemErrorText(ini.FileRead().Error).empty());
+    // Nothing read, nothing written over: the save says why.
+    ini.WriteBool(L"Option", L"Always", false);
+    EXPECT_EQ(ini.Save(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    held.reset();
+    EXPECT_EQ(ReadBytes(FPath), FOriginal);
+}
+
+TEST_F(IniFileWrite, HeldFileIsReadOnceItsHolderLetsGo) {
+    WriteBytes(FPath, FOriginal);
+    gReleaseLater = Hold(FPath, 0).release();
+    ASSERT_TRUE(gReleaseLater);
+    ASSERT_NE(SetTimer(nullptr, 0, 1, ReleaseOnTimer), 0u);
+    TMyIniFile ini(FPath, tkAuto);
+    EXPECT_EQ(gReleaseLater, nullptr);
+    EXPECT_EQ(ini.FileRead().State, TFileReadState::Read);
+    EXPECT_EQ(ini.FileRead().Size, FOriginal.size());
+    EXPECT_TRUE(ini.ReadBool(L"Option", L"Always", false));
+}
+
+TEST_F(IniFileWrite, FailedSaveTellsWhy) {
+    WriteBytes(FPath, FOriginal);
+    SetFileAttributesW(FPath.c_str(), FILE_ATTRIBUTE_READONLY);
+    {
+        TMyIniFile ini(FPath, tkAuto);
+        EXPECT_EQ(ini.Save(), static_cast<DWORD>(ERROR_SUCCESS)); // nothing to write
+        ini.WriteBool(L"Option", L"Always", false);
+        EXPECT_EQ(ini.Save(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+        EXPECT_EQ(ini.Save(), static_cast<DWORD>(ERROR_SUCCESS)); // tried once
+    }
+    SetFileAttributesW(FPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ReadBytes(FPath), FOriginal);
+
+    TMyIniFile ini(FDir.File(L"no such folder\\pelk.ini"), tkAuto);
+    ini.WriteString(L"S", L"K", L"V");
+    EXPECT_EQ(ini.Save(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
+// The safety net of a caller that finds none of its sections in a file that
+// was not empty: the old bytes are kept beside it before the save.
+TEST_F(IniFileWrite, BackUpKeepsOneCopyOfTheOldBytes) {
+    const std::string foreign = "\xff\xfe\x12\x34 not ours";
+    WriteBytes(FPath, foreign);
+    WriteBytes(FPath + L".bak", "an older copy, longer than the new one");
+    {
+        TMyIniFile ini(FPath, tkAuto);
+        EXPECT_EQ(ini.FileRead().State, TFileReadState::Read);
+        EXPECT_GT(ini.FileRead().Size, 0u);
+        EXPECT_FALSE(ini.ReadAnySection({L"Option", L"AppList"}));
+        ini.WriteBool(L"Option", L"Always", true);
+        EXPECT_EQ(ini.BackupFileName(), FPath + L".bak");
+        EXPECT_EQ(ini.BackUp(), static_cast<DWORD>(ERROR_SUCCESS));
+        EXPECT_EQ(ini.Save(), static_cast<DWORD>(ERROR_SUCCESS));
+    }
+    EXPECT_EQ(ReadBytes(FPath + L".bak"), foreign);
+    TMyIniFile ini(FPath, tkAuto);
+    EXPECT_TRUE(ini.ReadAnySection({L"AppList", L" option "}));
+    EXPECT_FALSE(ini.ReadAnySection({L"AppList"}));
 }
 
 TEST_F(IniFileWrite, MissingFolderWritesNothing) {
@@ -275,9 +366,8 @@ TEST_F(IniFileWrite, RandomFilesKeepWhatAWriteDoesNotTouch) {
 
         TMyIniFile ini(FPath, tkAnsi);
         ASSERT_EQ(SectionNames(ini), expected);
-        if (targetCount <= 1) {
-            ASSERT_EQ(ini.ReadString(target, L"K", kDefault), L"v=1");
-        }
+        // Sections of one name are one: the write holds for all of them.
+        ASSERT_EQ(ini.ReadString(target, L"K", kDefault), L"v=1") << targetCount;
         for (size_t i = 0; i < names.size(); ++i) {
             bool first = !SameName(names[i], target);
             for (size_t j = 0; j < i; ++j)

@@ -74,8 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
         TReadCase{"UnclosedBracketIsNoHeader", "[S]\r\n[T\r\nKey=1\r\n", L"S", L"Key", L"1"},
         TReadCase{"UnclosedBracketNamesNothing", "[S]\r\n[T\r\nKey=1\r\n", L"[T", L"Key", kDefault},
         TReadCase{"BeforeFirstHeaderNeverRead", "Key=1\r\n[S]\r\n", L"", L"Key", kDefault},
-        TReadCase{"FirstOfTwoSectionsSeen", "[X]\r\nK=1\r\n[x]\r\nK=2\r\nL=3\r\n", L"X", L"L",
-                  kDefault},
+        // Sections of one name are one: the later line of a name wins, as in one section.
+        TReadCase{"DoubledSectionReadsAsOne", "[X]\r\nK=1\r\n[x]\r\nK=2\r\nL=3\r\n", L"X", L"L",
+                  L"3"},
+        TReadCase{"DoubledSectionLaterLineWins", "[X]\r\nK=1\r\n[Y]\r\n[x]\r\nK=2\r\n", L"X",
+                  L"K", L"2"},
         TReadCase{"SectionEndsAtNextHeader", "[A]\r\nK=1\r\n[B]\r\n", L"B", L"K", kDefault},
         TReadCase{"CrOnlyBreaks", "[S]\rA=1\rKey=2\r", L"S", L"Key", L"2"},
         TReadCase{"LfOnlyBreaks", "[S]\nA=1\nKey=2\n", L"S", L"Key", L"2"},
@@ -177,23 +180,25 @@ TEST_F(IniFile, SectionListsSeeTheFileAndPendingChanges) {
     TMyIniFile ini(FPath, tkAuto);
     TMyWStrings list;
 
+    // "[a]" is "[A]" again: its lines join the first.
     ini.ReadSections(list);
-    EXPECT_EQ(Items(list), (std::vector<std::wstring>{L"A", L"B", L"a"}));
+    EXPECT_EQ(Items(list), (std::vector<std::wstring>{L"A", L"B"}));
     EXPECT_TRUE(ini.SectionExists(L" b "));
     EXPECT_FALSE(ini.SectionExists(L"C"));
 
     ini.ReadSectionValues(L"a", list);
-    EXPECT_EQ(Items(list), (std::vector<std::wstring>{L"X=2", L"y=3"}));
+    EXPECT_EQ(Items(list), (std::vector<std::wstring>{L"X=2", L"y=3", L"z=9"}));
     ini.ReadSection(L"A", list);
-    EXPECT_EQ(Items(list), (std::vector<std::wstring>{L"X", L"y"}));
+    EXPECT_EQ(Items(list), (std::vector<std::wstring>{L"X", L"y", L"z"}));
     ini.ReadSectionLines(L"A", list);
-    EXPECT_EQ(Items(list), (std::vector<std::wstring>{L"x=1", L"", L"note", L"X=2", L"y=3"}));
+    EXPECT_EQ(Items(list),
+              (std::vector<std::wstring>{L"x=1", L"", L"note", L"X=2", L"y=3", L"z=9"}));
     ini.ReadSectionLines(L"B", list);
     EXPECT_TRUE(Items(list).empty());
 
     ini.WriteString(L"A", L"new", L"4");
     ini.ReadSectionValues(L"A", list);
-    EXPECT_EQ(Items(list), (std::vector<std::wstring>{L"X=2", L"y=3", L"new=4"}));
+    EXPECT_EQ(Items(list), (std::vector<std::wstring>{L"X=2", L"y=3", L"z=9", L"new=4"}));
 }
 
 TEST_F(IniFile, NarrowListsGoThroughTheStoredForm) {
@@ -292,9 +297,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "[T]\r\n[S]\r\na\r\n\r\na\r\n b=1 \r\n"},
         TWriteCase{"EmptySectionLinesLeaveTheHeader", "[S]\r\nold\r\n",
                    [](TMyIniFile& I) { WriteSectionLinesOf(I, L"S", {}); }, "[S]\r\n"},
-        TWriteCase{"FirstOfTwoSectionsIsReplaced", "[X]\r\nk=1\r\n[Y]\r\n[X]\r\nk=2\r\n",
+        TWriteCase{"DoubledSectionIsWrittenOnce", "[X]\r\nk=1\r\n[Y]\r\n[X]\r\nk=2\r\n",
                    [](TMyIniFile& I) { I.WriteString(L"X", L"k", L"3"); },
-                   "[Y]\r\n[X]\r\nk=2\r\n[X]\r\nk=3\r\n\r\n"},
+                   "[Y]\r\n[X]\r\nk=3\r\n\r\n"},
+        TWriteCase{"DoubledSectionStandsWhereTheFirstStood",
+                   "[X]\r\na=1\r\n[Y]\r\ny=1\r\n[x]\r\nb=2\r\n[Z]\r\n",
+                   [](TMyIniFile& I) { I.WriteString(L"Z", L"z", L"1"); },
+                   "[X]\r\na=1\r\nb=2\r\n[Y]\r\ny=1\r\n[Z]\r\nz=1\r\n\r\n"},
+        TWriteCase{"DoubledListIsSavedOnceWithAllItsLines",
+                   "[AppList]\r\nC:\\a.exe\r\n[Option]\r\nAlways=1\r\n[AppList]\r\nC:\\b.exe\r\n",
+                   [](TMyIniFile& I) {
+                       TMyWStrings lines;
+                       I.ReadSectionLines(L"AppList", lines);
+                       lines.Add(L"C:\\c.exe");
+                       I.WriteSectionLines(L"AppList", lines);
+                   },
+                   "[Option]\r\nAlways=1\r\n[AppList]\r\nC:\\a.exe\r\nC:\\b.exe\r\nC:\\c.exe\r\n"},
         TWriteCase{"ErasedSectionLeavesNoTrace", "pre\r\n[A]\r\na=1\r\n[B]\r\nb=1\r\n",
                    [](TMyIniFile& I) { I.EraseSection(L"a"); }, "pre\r\n[B]\r\nb=1\r\n"},
         TWriteCase{"ErasingAfterAWriteWritesNothingOfIt", "[A]\r\na=1\r\n[B]\r\nb=1\r\n",
@@ -337,14 +355,20 @@ TEST_F(IniFile, MissingFileIsCreatedWithCrLf) {
     EXPECT_EQ(Bytes(), "[S]\r\nK=V\r\n\r\n");
 }
 
-TEST_F(IniFile, ReadsFindTheSecondOfTwoSectionsAfterTheFirstWasRewritten) {
+// What one run saves of a doubled section is what the next run reads.
+TEST_F(IniFile, DoubledSectionReadsTheSameBeforeAndAfterARewrite) {
     Given("[X]\r\nk=1\r\nold=1\r\n[X]\r\nk=2\r\n");
+    {
+        TMyIniFile ini(FPath, tkAuto);
+        EXPECT_EQ(ini.ReadString(L"X", L"k", kDefault), L"2");
+        ini.WriteString(L"X", L"k", L"3");
+        ini.WriteString(L"Y", L"y", L"1"); // the cache leaves X
+        EXPECT_EQ(ini.ReadString(L"X", L"k", kDefault), L"3");
+        EXPECT_EQ(ini.ReadString(L"X", L"old", kDefault), L"1");
+    }
     TMyIniFile ini(FPath, tkAuto);
-    ini.WriteString(L"X", L"k", L"3");
-    EXPECT_EQ(ini.ReadString(L"X", L"k", kDefault), L"3"); // still the cached section
-    ini.WriteString(L"Y", L"y", L"1");                     // the cache leaves X
-    EXPECT_EQ(ini.ReadString(L"X", L"k", kDefault), L"2");
-    EXPECT_EQ(ini.ReadString(L"X", L"old", kDefault), kDefault);
+    EXPECT_EQ(ini.ReadString(L"X", L"k", kDefault), L"3");
+    EXPECT_EQ(ini.ReadString(L"X", L"old", kDefault), L"1");
 }
 
 TEST_F(IniFile, SectionWrittenWholeAfterItWasReadMissingReadsBack) {

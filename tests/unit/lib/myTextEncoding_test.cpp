@@ -304,16 +304,32 @@ const std::vector<TGuess> Guesses = {
     {"lone 0x80", "a\x80", tkAnsi, tkAnsi},
     // The IBM extension kanji of code page 932 ("髙", "﨑") lead with 0xFB and 0xFA.
     {"IBM extension kanji", "C:\\\xfb\xfc\\\xfa\xb1.exe", tkAnsi, tkAnsi},
-    {"0xFD", "\xfd\xfe", tkUtf16BENoBom, tkAnsi},
+    // Bytes that do not decode in the code page are still no UTF-16: only
+    // zeros make it, so a damaged or foreign file keeps its lines.
+    {"0xFD", "\xfd\xfe", tkAnsi, tkAnsi},
     {"lead byte without its trail", "a\xfb", tkAnsi, tkAnsi},
-    {"0xFD after 0xFB", "a\xfb\xfd", tkUtf16BENoBom, tkAnsi},
-    {"lead byte before a control", "\x82\x0d", tkUtf16BENoBom, tkAnsi},
-    // A Western settings line: "ü", "€" and "é" before a line break.
-    {"Western text", "C:\\J\xfcrgen\\\x80 caf\xe9\r\n", tkUtf16BENoBom, tkAnsi},
-    // No zeros and not Shift-JIS: kana read little-endian decide.
-    {"hiragana LE", "\x42\x30\x44\x30\x46\x30\xfd\x30", tkUtf16LENoBom, tkAnsi},
-    {"kanji BE", "\x65\xe5\x67\x2c\x8a\x9e\x30\xfd", tkUtf16BENoBom, tkAnsi},
-    {"one byte", "\xff", tkUtf16BENoBom, tkAnsi},
+    {"0xFD after 0xFB", "a\xfb\xfd", tkAnsi, tkAnsi},
+    {"lead byte before a control", "\x82\x0d", tkAnsi, tkAnsi},
+    // A Western settings line: "\u00fc", "\u20ac" and "\u00e9" before a line break.
+    {"Western text", "C:\\J\xfcrgen\\\x80 caf\xe9\r\n", tkAnsi, tkAnsi},
+    {"hiragana LE without zeros", "\x42\x30\x44\x30\x46\x30\xfd\x30", tkAnsi, tkAnsi},
+    {"kanji BE without zeros", "\x65\xe5\x67\x2c\x8a\x9e\x30\xfd", tkAnsi, tkAnsi},
+    {"one byte", "\xff", tkAnsi, tkAnsi},
+    // Zeros: a pattern on one side of the code units, not a stray one or a block.
+    // Each of even length, as UTF-16 would be.
+    {"one zero at the start", "\0[Option]\r\nAlways=10\r\n\r\n"s, tkAnsi, tkAnsi},
+    {"one zero in the middle", "[Option]\r\nAl\0ways=10\r\n\r\n"s, tkAnsi, tkAnsi},
+    {"a block of zeros before text", std::string(64, '\0') + "[Option]\r\n", tkAnsi, tkAnsi},
+    {"odd length", "t\0e\0x\0t\0!"s, tkAnsi, tkAnsi},
+    {"Japanese UTF-16LE with a few ASCII",
+     "\xe5\x65\x2c\x67\x9e\x8a\x6e\x30\xc6\x30\xad\x30\xb9\x30\xc8\x30\r\0\n\0"s,
+     tkUtf16LENoBom, tkUtf16LENoBom},
+    // U+3000 and U+4E00 have a zero low byte: a few on the other side do no harm.
+    {"UTF-16LE with an ideographic space", "a\0b\0\0\x30"
+     "c\0d\0\0\x4e\r\0\n\0e\0f\0"s,
+     tkUtf16LENoBom, tkUtf16LENoBom},
+    {"block of zeros before UTF-16LE", std::string(32, '\0') + "t\0e\0x\0t\0"s,
+     tkUtf16LENoBom, tkUtf16LENoBom},
 };
 
 TEST(Detection, GuessTextKindByBytes) {
@@ -323,21 +339,39 @@ TEST(Detection, GuessTextKindByBytes) {
             << g.Name;
 }
 
-// One kana in a hundred code units is enough for little-endian. Without
-// double-byte characters in the code page, only zeros make UTF-16.
-TEST(Detection, KanaRatioThreshold) {
-    auto guess = [](int kana, int others) {
+// How many zeros on one side make UTF-16: at least two, and one code unit in eight.
+TEST(Detection, ZeroPatternThreshold) {
+    auto guess = [](int ascii, int others) {
         std::string bytes;
-        for (int i = 0; i < kana; ++i)
-            bytes += "\x42\x30";
+        for (int i = 0; i < ascii; ++i)
+            bytes += "a\0"s;
         for (int i = 0; i < others; ++i)
-            bytes += "\xfd\x4e";
+            bytes += "\xe5\x65";
         return GuessTextKind(bytes.data(), static_cast<int>(bytes.size()));
     };
-    const bool japanese = IsJapaneseSystem();
-    EXPECT_EQ(guess(1, 99), japanese ? tkUtf16LENoBom : tkAnsi);
-    EXPECT_EQ(guess(1, 100), japanese ? tkUtf16BENoBom : tkAnsi);
-    EXPECT_EQ(guess(0, 10), japanese ? tkUtf16BENoBom : tkAnsi);
+    EXPECT_EQ(guess(2, 14), tkUtf16LENoBom);
+    EXPECT_EQ(guess(2, 15), tkAnsi);
+    EXPECT_EQ(guess(1, 0), tkAnsi);
+    EXPECT_EQ(guess(0, 10), tkAnsi);
+}
+
+// What editors write without a mark, and what a crash or a failing disk
+// leaves in front of a file: UTF-8 is taken before any guess of UTF-16.
+TEST(Detection, Utf8WithoutMarkBeforeAnyGuess) {
+    const std::string japanese = "[AppList]\r\nC:\\\xe6\x97\xa5\xe6\x9c\xac\\a.exe\r\n";
+    const TTextKind utf8 = GetACP() == 65001 ? tkAnsi : tkUtf8NoBom;
+    const std::vector<TGuess> cases = {
+        {"Japanese", japanese, utf8},
+        {"Western", "C:\\J\xc3\xbcrgen\\caf\xc3\xa9.exe", utf8},
+        {"with a stray zero", japanese.substr(0, 5) + '\0' + japanese.substr(5), utf8},
+        {"cut inside the last character", japanese + "\xe6\x97", utf8},
+        {"ASCII only", "[Option]\r\nAlways=1\r\n", tkAnsi},
+        {"invalid sequence", "C:\\\xe6\x97\\a.exe\r\n", tkAnsi},
+        {"only a cut character beyond ASCII", "C:\\a.exe\r\n\xe6\x97", tkAnsi},
+    };
+    for (const TGuess& c : cases)
+        EXPECT_EQ(DetectTextKind(c.Bytes.data(), static_cast<int>(c.Bytes.size())), c.Kind)
+            << c.Name;
 }
 
 TEST(Detection, MarksComeFirst) {

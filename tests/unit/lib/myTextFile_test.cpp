@@ -11,6 +11,7 @@
 #include "TempDir.h"
 #include "lib/myErrors.h"
 #include "lib/myTextEncoding.h"
+#include "lib/myTextFile.h"
 
 using namespace std::string_literals;
 
@@ -158,13 +159,14 @@ TEST_F(TextFile, ReadsByMarkKindAndDetection) {
          "a\xe3\x81\x82",
          tkAnsi, L"a\x3042", tkUtf8},
         {"BE mark beats LE kind", "\xfe\xff\0a\0b"s, tkUtf16LE, L"ab", tkUtf16BE},
-        {"8-bit stops at zero", "abc\0def"s, tkAnsi, L"abc", tkAnsi},
-        {"UTF-8 stops at zero", "ab\0c"s, tkUtf8NoBom, L"ab", tkUtf8NoBom},
-        {"UTF-16 stops at zero",
+        // A zero byte (unit) is left out: it ends no line and hides nothing after it.
+        {"8-bit leaves out a zero", "abc\0def"s, tkAnsi, L"abcdef", tkAnsi},
+        {"UTF-8 leaves out a zero", "ab\0c"s, tkUtf8NoBom, L"abc", tkUtf8NoBom},
+        {"UTF-16 leaves out a zero unit",
          "\xff\xfe"
          "a\0b\0\0\0c\0"s,
-         tkAuto, L"ab", tkUtf16LE},
-        {"UTF-16BE stops at zero", "\xfe\xff\0a\0\0\0c"s, tkAuto, L"a", tkUtf16BE},
+         tkAuto, L"abc", tkUtf16LE},
+        {"UTF-16BE leaves out a zero unit", "\xfe\xff\0a\0\0\0c"s, tkAuto, L"ac", tkUtf16BE},
         {"UTF-16LE detected", "t\0e\0x\0t\0"s, tkAuto, L"text", tkUtf16LENoBom},
         {"UTF-16BE detected", "\0t\0e\0x\0t"s, tkAuto, L"text", tkUtf16BENoBom},
         {"kind above 11 detects", "text", 200, L"text", tkAnsi},
