@@ -47,13 +47,13 @@ TEST_P(UserInterfaceLanguage, PicksTheTable) {
     EXPECT_EQ(LanguageOf(GetParam().Id), GetParam().Language);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ids, UserInterfaceLanguage,
-    testing::Values(TLanguageIdCase{"Japanese", 0x0411, TMyLanguage::Japanese},
-                    TLanguageIdCase{"EnglishUS", 0x0409, TMyLanguage::English},
-                    TLanguageIdCase{"German", 0x0407, TMyLanguage::English},
-                    TLanguageIdCase{"ChineseSimplified", 0x0804, TMyLanguage::English},
-                    TLanguageIdCase{"Neutral", 0x0000, TMyLanguage::English}),
-    [](const auto& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Ids, UserInterfaceLanguage,
+                         testing::Values(TLanguageIdCase{"Japanese", 0x0411, TMyLanguage::Japanese},
+                                         TLanguageIdCase{"EnglishUS", 0x0409, TMyLanguage::English},
+                                         TLanguageIdCase{"German", 0x0407, TMyLanguage::English},
+                                         TLanguageIdCase{"ChineseSimplified", 0x0804,
+                                                         TMyLanguage::English},
+                                         TLanguageIdCase{"Neutral", 0x0000, TMyLanguage::English}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 } // namespace
