@@ -4,12 +4,32 @@
 # window and closes pelk again.
 set -euo pipefail
 export PELK_WINE_PREFIX_NAME=wineprefix-run
+# pelk speaks the user's language: the locale that the shell gives (LC_ALL,
+# LC_MESSAGES or LANG) becomes Wine's. Japanese, or no locale at all (C,
+# POSIX), shows pelk as it was made; any other, English.
+user_locale=${LC_ALL:-${LC_MESSAGES:-${LANG:-}}}
 . "$(dirname "$0")/common.sh"
 
 pelk_install_packages
 pelk_generate_locales
 pelk_build pelk
 exe="$PELK_BUILD/bin/pelk.exe"
+
+# Called after pelk_wine_start, which sets the Japanese locale of the tests.
+use_user_locale() {
+  case "$user_locale" in
+    '' | C | C.* | POSIX | ja_*) ;;
+    *)
+      # A locale that this machine lacks would leave Wine without one.
+      if locale -a 2>/dev/null | grep -qix "$(sed 's/\.UTF-8$/.utf8/I' <<<"$user_locale")"; then
+        export LC_ALL="$user_locale" LANG="$user_locale"
+      else
+        export LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8
+      fi
+      log "running pelk under the locale $LC_ALL"
+      ;;
+  esac
+}
 
 trap 'pelk_wine_stop; pelk_xvfb_stop' EXIT
 # On a desktop its window manager frames pelk's windows; on the virtual
@@ -20,6 +40,7 @@ managed() {
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   pelk_wine_start
+  use_user_locale
   managed Y
   log "running pelk on display $DISPLAY; its settings go to $PELK_BUILD/bin/pelk.ini"
   wine "$exe" "$@"
@@ -30,6 +51,7 @@ shot="$PELK_BUILD/pelk-screenshot.png"
 pelk_xvfb_start
 log "no display found: started a virtual one ($DISPLAY)"
 pelk_wine_start
+use_user_locale
 managed N
 wine "$exe" "$@" </dev/null >/dev/null 2>&1 &
 pelk_pid=$!

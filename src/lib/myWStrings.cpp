@@ -10,6 +10,7 @@
 #include "lib/myMessageBox.h"
 #include "lib/myString.h"
 #include "lib/myTextFile.h"
+#include "lib/myTexts.h"
 
 namespace {
 
@@ -251,16 +252,16 @@ void TMyWStrings::InsertObject(int Index, const std::wstring& S, TMyObject* Obj)
     if (!FSorted || Duplicates == dupAccept) {
         position = std::clamp(Index, 0, Count());
     } else if (Find(S, position)) {
-        if (Duplicates == dupError) ShowListError(L"文字列リストは重複を許しません");
+        if (Duplicates == dupError) ShowListError(MyText(TMyText::ListDuplicate));
         return;
     }
     try {
         FBacking->InsertObject(position, EncodeItem(S), Obj);
     } catch (const std::bad_alloc&) {
-        ShowListError(L"データが大きすぎて操作が完了できませんでした");
+        ShowListError(MyText(TMyText::ListTooLarge));
         return;
     } catch (...) {
-        ShowListError(L"操作が完了できませんでした");
+        ShowListError(MyText(TMyText::ListFailed));
         return;
     }
     Changed();

@@ -11,6 +11,7 @@
 
 #include "lib/myApp.h"
 #include "lib/myString.h"
+#include "lib/myTexts.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ void TMyWStrings::SortRange(int L, int R, const TMyWStringsCompare& Compare) {
 void TMyWStrings::MergeSort(std::vector<int>& Index, int First, int Count,
                             const TMyWStringsCompare& Compare, std::vector<int>& Scratch) {
     ++FSortSteps;
-    FProgressText = L"リストのソート中 [" + std::to_wstring(FSortSteps) + L"]";
+    FProgressText = std::wstring(MyText(TMyText::ListSorting)) + L" [" + std::to_wstring(FSortSteps) + L"]";
     if (Count <= 1) return;
     const int half = Count / 2;
     MergeSort(Index, First, half, Compare, Scratch);

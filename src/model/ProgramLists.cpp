@@ -10,13 +10,7 @@
 #include "lib/myMessageBox.h"
 #include "lib/myShortCut.h"
 #include "lib/myString.h"
-
-namespace {
-
-constexpr wchar_t kFolderRefused[] = L"フォルダは登録できません";
-constexpr wchar_t kAlreadyRegistered[] = L"リストに登録済みです";
-
-} // namespace
+#include "lib/myTexts.h"
 
 TMyProgramLists::TMyProgramLists(TMyCheckSystem& System, TMyBackingList* AppListBacking,
                                  TMyBackingList* WindowListBacking)
@@ -43,9 +37,9 @@ void TMyProgramLists::AddFileWithMessage(const std::wstring& Text) {
     const int result = AddFile(Text);
     if (!ShowMessages) return;
     if (result == kAddFolder)
-        MyShowMessage(Text + L"\r" + kFolderRefused, kApplicationTitle);
+        MyShowMessage(Text + L"\r" + MyText(TMyText::FolderRefused), kApplicationTitle);
     else if (result == kAddDuplicate)
-        MyShowMessage(Text + L"\r" + kAlreadyRegistered, kApplicationTitle);
+        MyShowMessage(Text + L"\r" + MyText(TMyText::AlreadyRegistered), kApplicationTitle);
 }
 
 void TMyProgramLists::AddFiles(TMyWStrings& List) {
@@ -62,8 +56,8 @@ void TMyProgramLists::AddFiles(TMyWStrings& List) {
     // Each text on a line of its own (CR LF), the verdict after them; a lone
     // CR parts the folders' verdict from the duplicates.
     std::wstring message;
-    if (folders.Count() > 0) message = folders.GetText() + kFolderRefused + L"\r";
-    if (duplicates.Count() > 0) message += duplicates.GetText() + kAlreadyRegistered;
+    if (folders.Count() > 0) message = folders.GetText() + MyText(TMyText::FolderRefused) + L"\r";
+    if (duplicates.Count() > 0) message += duplicates.GetText() + MyText(TMyText::AlreadyRegistered);
     MyShowMessage(message, kApplicationTitle);
 }
 

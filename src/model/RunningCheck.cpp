@@ -13,6 +13,7 @@
 #include "lib/myFile.h"
 #include "lib/myHandle.h"
 #include "lib/myString.h"
+#include "lib/myTexts.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ void TMyRunningCheck::HoldStateChanged() {
 }
 
 std::wstring HoldReason(const std::vector<std::wstring>& RunningNames, bool Always) {
-    if (RunningNames.empty()) return Always ? L"常に抑止" : L"";
+    if (RunningNames.empty()) return Always ? MyText(TMyText::AlwaysReason) : L"";
     std::wstring reason;
     for (size_t i = 0; i < RunningNames.size() && i < kHoldReasonNames; ++i) {
         if (i > 0) reason += L", ";

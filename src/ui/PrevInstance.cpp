@@ -5,12 +5,10 @@
 #include "lib/myParam.h"
 #include "lib/myTextEncoding.h"
 #include "lib/myWindow.h"
+#include "lib/myTexts.h"
 
 namespace {
 
-constexpr wchar_t kAlreadyRunning[] = L"すでに起動しています";
-constexpr wchar_t kNotAnswering[] = L"起動中の pelk が応答しません";
-constexpr wchar_t kNotRegistered[] = L"次のファイルは登録されていません:";
 // How often the window search is repeated while the first instance starts.
 constexpr DWORD kPollMs = 100;
 // How long a receiver that let the hand-over wait must take to answer a
@@ -60,7 +58,7 @@ BOOL CALLBACK FindPanel(HWND Child, LPARAM Param) {
 
 // The message for files that a second start could not hand over.
 std::wstring NotRegisteredMessage(const std::wstring& Verdict, TMyWStrings& Files) {
-    std::wstring text = Verdict + L"\r\n" + kNotRegistered;
+    std::wstring text = Verdict + L"\r\n" + MyText(TMyText::NotRegistered);
     for (int i = 0; i < Files.Count(); ++i)
         text += L"\r\n" + Files.Get(i);
     return text;
@@ -177,11 +175,11 @@ bool CheckPrevInstance(const std::wstring& MutexName, const std::wstring& ClassN
     if (first.Main && GetWindowThreadProcessId(first.Main, &prevProcess))
         AllowSetForegroundWindow(prevProcess);
     if (files.Count() == 0)
-        MyShowMessage(kAlreadyRunning, Title);
+        MyShowMessage(MyText(TMyText::AlreadyRunning), Title);
     else if (!first.Panel)
-        MyShowMessage(NotRegisteredMessage(kAlreadyRunning, files), Title);
+        MyShowMessage(NotRegisteredMessage(MyText(TMyText::AlreadyRunning), files), Title);
     else if (!SendPanelText(HandOverText(files), first.Panel))
-        MyShowMessage(NotRegisteredMessage(kNotAnswering, files), Title);
+        MyShowMessage(NotRegisteredMessage(MyText(TMyText::NotAnswering), files), Title);
 
     // The application window of the first instance, which owns its main form.
     HWND prev = first.Main;

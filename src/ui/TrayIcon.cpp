@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "lib/myString.h"
+#include "lib/myTexts.h"
 
 TMySystemCall<BOOL(DWORD Message, PNOTIFYICONDATAW Data)> MyShellNotifyIcon{&Shell_NotifyIconW};
 
@@ -18,7 +19,7 @@ HICON LoadTrayIcon(const wchar_t* Name) {
 }
 
 std::wstring TrayTipText(const std::wstring& Reason) {
-    std::wstring tip = kTrayTip;
+    std::wstring tip = MyText(TMyText::TrayTip);
     if (!Reason.empty()) tip += L"\n" + Reason;
     // szTip: 128 characters with its terminator.
     return CutText(tip, std::size(NOTIFYICONDATAW{}.szTip) - 1);
@@ -38,8 +39,8 @@ void TMyTrayIcon::Add(HWND Window, HICON Icon) {
     FTrayIconData.hIcon = Icon;
     FIcon = Icon;
     FHoldIcon = LoadTrayIcon(kHoldIconName);
-    const size_t length = std::min(wcslen(kTrayTip), std::size(FTrayIconData.szTip) - 1);
-    std::copy_n(kTrayTip, length, FTrayIconData.szTip);
+    const std::wstring tip = TrayTipText(L"");
+    std::copy_n(tip.c_str(), tip.size(), FTrayIconData.szTip);
     MyShellNotifyIcon(NIM_ADD, &FTrayIconData);
     FShown = true;
 }

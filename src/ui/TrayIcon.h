@@ -10,10 +10,10 @@
 
 #include "lib/mySystemCall.h"
 
-// The icon's id, the message its mouse events come back as, and its tip.
+// The icon's id and the message its mouse events come back as; its tip is
+// TMyText::TrayTip.
 inline constexpr UINT kTrayIconId = 13;
 inline constexpr UINT kTrayCallbackMessage = WM_USER + 100; // 0x464
-inline constexpr wchar_t kTrayTip[] = L"スクリーンセーバー抑止";
 // The icons in pelk.exe's resources: pelk's own, and the one shown while
 // pelk holds the display and the system awake.
 inline constexpr wchar_t kMainIconName[] = L"MAINICON";
@@ -22,7 +22,7 @@ inline constexpr wchar_t kHoldIconName[] = L"HOLDICON";
 // An icon of pelk.exe at the size the notification area shows (the small
 // icon size of the system's DPI); shared, never destroyed. Null when missing.
 HICON LoadTrayIcon(const wchar_t* Name);
-// kTrayTip, and Reason on a second line when there is one, cut to what the
+// The tip, and Reason on a second line when there is one, cut to what the
 // tip holds.
 std::wstring TrayTipText(const std::wstring& Reason);
 

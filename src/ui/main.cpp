@@ -8,8 +8,10 @@
 #include <utility>
 
 #include "ui/AppWindow.h"
+#include "ui/pelkFont.h"
 #include "lib/myApp.h"
 #include "lib/myFile.h"
+#include "lib/myTexts.h"
 
 namespace {
 
@@ -23,22 +25,22 @@ struct TInfoRow {
     TMyLabel TRev_ERIREzeVuzirIr::*Value;
     const wchar_t* TitleName;
     const wchar_t* ValueName;
-    const wchar_t* Caption;
+    TMyText Caption;
     int Top;
     int Height;
 };
 
 constexpr TInfoRow kInfoRows[] = {
     {&TRev_ERIREzeVuzirIr::lblTtl_FileName, &TRev_ERIREzeVuzirIr::lblFileName, L"lblTtl_FileName",
-     L"lblFileName", L"ﾌｧｲﾙ名", 0, 16},
+     L"lblFileName", TMyText::FileNameTitle, 0, 16},
     {&TRev_ERIREzeVuzirIr::lblTtl_FileVersion, &TRev_ERIREzeVuzirIr::lblFileVersion,
-     L"lblTtl_FileVersion", L"lblFileVersion", L"ﾊﾞｰｼﾞｮﾝ", 16, 14},
+     L"lblTtl_FileVersion", L"lblFileVersion", TMyText::VersionTitle, 16, 14},
     {&TRev_ERIREzeVuzirIr::lblTtl_Company, &TRev_ERIREzeVuzirIr::lblCompany, L"lblTtl_Company",
-     L"lblCompany", L"会社名", 30, 14},
+     L"lblCompany", TMyText::CompanyTitle, 30, 14},
     {&TRev_ERIREzeVuzirIr::lblTtl_ProductName, &TRev_ERIREzeVuzirIr::lblProductName,
-     L"lblTtl_ProductName", L"lblProductName", L"製品名", 44, 14},
+     L"lblTtl_ProductName", L"lblProductName", TMyText::ProductTitle, 44, 14},
     {&TRev_ERIREzeVuzirIr::lblTtl_Description, &TRev_ERIREzeVuzirIr::lblDescription,
-     L"lblTtl_Description", L"lblDescription", L"説明", 58, 14},
+     L"lblTtl_Description", L"lblDescription", TMyText::DescriptionTitle, 58, 14},
 };
 
 using TForm = TRev_ERIREzeVuzirIr;
@@ -48,41 +50,43 @@ using TForm = TRev_ERIREzeVuzirIr;
 struct TActionRow {
     TMyAction TForm::*Action;
     const wchar_t* Name;
-    const wchar_t* Category;
-    const wchar_t* Caption;
+    TMyText Category;
+    TMyText Caption;
     TShortCut ShortCut;
-    const wchar_t* Hint;
+    TMyText Hint;
     bool AutoCheck;
     void (TForm::*Run)();
     void (TForm::*RunWith)(TMyAction&);
 };
 
+// A row whose action has no hint.
+constexpr TMyText kNoHint = TMyText::Count;
+
 constexpr TActionRow kActionRows[] = {
-    {&TForm::actFile_Exit, L"actFile_Exit", L"ファイル", L"終了(&X)", scAlt | VK_F4, L"", false,
-     &TForm::actFile_ExitExecute, nullptr},
-    {&TForm::actList_Disp, L"actList_Disp", L"リスト", L"表示(&V)", scCtrl | 'W', L"", false,
-     &TForm::actList_DispExecute, nullptr},
-    {&TForm::actList_Del, L"actList_Del", L"リスト", L"削除(&D)", VK_DELETE, L"", false,
-     &TForm::actList_DelExecute, nullptr},
-    {&TForm::actList_AddOpen, L"actList_AddOpen", L"リスト", L"ダイアログから追加(&O)",
-     scCtrl | 'O', L"", false, &TForm::actList_AddOpenExecute, nullptr},
-    {&TForm::actFile_Close, L"actFile_Close", L"ファイル", L"閉じる(&C)", scNone,
-     L"フォームを閉じます。終了はしません。", false, &TForm::actFile_CloseExecute, nullptr},
-    {&TForm::actList_AddMouse, L"actList_AddMouse", L"リスト", L"マウス下のプログラムを追加",
-     scCtrl | 'M', L"", false, &TForm::actList_AddMouseExecute, nullptr},
-    {&TForm::actWindow_Add, L"actWindow_Add", L"ウィンドウリスト", L"登録ファイルへ追加(&A)",
-     scNone, L"", false, &TForm::actWindow_AddExecute, nullptr},
-    {&TForm::actWindow_Reflesh, L"actWindow_Reflesh", L"ウィンドウリスト", L"更新(&F)", VK_F5, L"",
-     false, &TForm::actWindow_RefleshExecute, nullptr},
-    {&TForm::actOption_Always, L"actOption_Always", L"オプション", L"常に抑止", scNone,
-     L"リストの内容にかかわらず常にスクリーンセーバーやシステムスタンバイを抑止する", true,
-     &TForm::actOption_AlwaysExecute, nullptr},
-    {&TForm::actFile_Property, L"actFile_Property", L"ファイル", L"プロパティ(&R)", scNone, L"",
-     false, nullptr, &TForm::actFile_PropertyExecute},
-    {&TForm::actFile_Explore, L"actFile_Explore", L"ファイル", L"エクスプローラー(&X)", scNone, L"",
-     false, nullptr, &TForm::actFile_PropertyExecute},
-    {&TForm::actFile_Execute, L"actFile_Execute", L"ファイル", L"実行(&E)", scNone, L"", false,
-     &TForm::actFile_ExecuteExecute, nullptr},
+    {&TForm::actFile_Exit, L"actFile_Exit", TMyText::CategoryFile, TMyText::Exit, scAlt | VK_F4,
+     kNoHint, false, &TForm::actFile_ExitExecute, nullptr},
+    {&TForm::actList_Disp, L"actList_Disp", TMyText::CategoryList, TMyText::Show, scCtrl | 'W',
+     kNoHint, false, &TForm::actList_DispExecute, nullptr},
+    {&TForm::actList_Del, L"actList_Del", TMyText::CategoryList, TMyText::Delete, VK_DELETE,
+     kNoHint, false, &TForm::actList_DelExecute, nullptr},
+    {&TForm::actList_AddOpen, L"actList_AddOpen", TMyText::CategoryList, TMyText::AddFromDialog,
+     scCtrl | 'O', kNoHint, false, &TForm::actList_AddOpenExecute, nullptr},
+    {&TForm::actFile_Close, L"actFile_Close", TMyText::CategoryFile, TMyText::Close, scNone,
+     TMyText::CloseHint, false, &TForm::actFile_CloseExecute, nullptr},
+    {&TForm::actList_AddMouse, L"actList_AddMouse", TMyText::CategoryList, TMyText::AddUnderMouse,
+     scCtrl | 'M', kNoHint, false, &TForm::actList_AddMouseExecute, nullptr},
+    {&TForm::actWindow_Add, L"actWindow_Add", TMyText::CategoryWindowList, TMyText::AddToRegistered,
+     scNone, kNoHint, false, &TForm::actWindow_AddExecute, nullptr},
+    {&TForm::actWindow_Reflesh, L"actWindow_Reflesh", TMyText::CategoryWindowList, TMyText::Refresh,
+     VK_F5, kNoHint, false, &TForm::actWindow_RefleshExecute, nullptr},
+    {&TForm::actOption_Always, L"actOption_Always", TMyText::CategoryOption, TMyText::Always,
+     scNone, TMyText::AlwaysHint, true, &TForm::actOption_AlwaysExecute, nullptr},
+    {&TForm::actFile_Property, L"actFile_Property", TMyText::CategoryFile, TMyText::Properties,
+     scNone, kNoHint, false, nullptr, &TForm::actFile_PropertyExecute},
+    {&TForm::actFile_Explore, L"actFile_Explore", TMyText::CategoryFile, TMyText::Explore, scNone,
+     kNoHint, false, nullptr, &TForm::actFile_PropertyExecute},
+    {&TForm::actFile_Execute, L"actFile_Execute", TMyText::CategoryFile, TMyText::Run, scNone,
+     kNoHint, false, &TForm::actFile_ExecuteExecute, nullptr},
 };
 
 // The items of the three pop-up menus, each menu's in order. An item
@@ -138,17 +142,16 @@ TRev_ERIREzeVuzirIr::~TRev_ERIREzeVuzirIr() {
 
 bool TRev_ERIREzeVuzirIr::Create(HWND Owner) {
     HICON icon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
-    if (!CreateForm(
-            {.ClassName = kMainFormClassName,
-             .Name = kMainFormName,
-             .Caption = kApplicationTitle,
-             .BorderIcons = biSystemMenu | biMinimize,
-             .Bounds = {251, 243, 505, 394},
-             .MinWidth = 320,
-             .MinHeight = 240,
-             .Font = {.Name = L"ＭＳ Ｐゴシック", .Height = -12, .Charset = SHIFTJIS_CHARSET},
-             .Icon = icon,
-             .PopupMenu = &mnuMain}))
+    if (!CreateForm({.ClassName = kMainFormClassName,
+                     .Name = kMainFormName,
+                     .Caption = kApplicationTitle,
+                     .BorderIcons = biSystemMenu | biMinimize,
+                     .Bounds = {251, 243, 505, 394},
+                     .MinWidth = 320,
+                     .MinHeight = 240,
+                     .Font = FormFont(),
+                     .Icon = icon,
+                     .PopupMenu = &mnuMain}))
         return false;
     // The owner makes the main form one of the application's windows, as the
     // message boxes expect.
@@ -178,10 +181,10 @@ void TRev_ERIREzeVuzirIr::CreateComponents() {
             execute = MyEvent(this, row.RunWith);
         (this->*row.Action)
             .Create(ActionList1, {.Name = row.Name,
-                                  .Category = row.Category,
-                                  .Caption = row.Caption,
+                                  .Category = MyText(row.Category),
+                                  .Caption = MyText(row.Caption),
                                   .ShortCut = row.ShortCut,
-                                  .Hint = row.Hint,
+                                  .Hint = row.Hint == kNoHint ? L"" : MyText(row.Hint),
                                   .AutoCheck = row.AutoCheck,
                                   .OnExecute = std::move(execute)});
     }
@@ -211,7 +214,7 @@ void TRev_ERIREzeVuzirIr::CreateComponents() {
             .Create({.Name = row.TitleName,
                      .Parent = &pnlInfo,
                      .Bounds = {0, row.Top, 50, row.Height},
-                     .Caption = row.Caption,
+                     .Caption = MyText(row.Caption),
                      .Layout = tlCenter,
                      .ShowAccelChar = false,
                      .SingleLine = true,
@@ -237,7 +240,7 @@ void TRev_ERIREzeVuzirIr::CreateComponents() {
                       .Parent = &pnlWindow,
                       .Align = alTop,
                       .Bounds = {.Height = 14},
-                      .Caption = L"実行中のプログラム",
+                      .Caption = MyText(TMyText::RunningPrograms),
                       .Alignment = taCenter,
                       .Layout = tlCenter,
                       .ShowAccelChar = false,
@@ -264,7 +267,7 @@ void TRev_ERIREzeVuzirIr::CreateComponents() {
                        .Parent = &pnlAppList,
                        .Align = alTop,
                        .Bounds = {.Height = 14},
-                       .Caption = L"登録ファイル",
+                       .Caption = MyText(TMyText::RegisteredFiles),
                        .Alignment = taCenter,
                        .Layout = tlCenter,
                        .ShowAccelChar = false});
@@ -290,9 +293,11 @@ void TRev_ERIREzeVuzirIr::CreateComponents() {
                    .Align = alBottom,
                    .Bounds = {.Height = 32},
                    .OnMouseDown = moveWindow});
+    // The English caption is longer than the Japanese one it was laid out for.
+    const int alwaysWidth = UserLanguage() == TMyLanguage::Japanese ? 81 : 160;
     chkAlways.Create({.Name = L"chkAlways",
                       .Parent = &pnlCmd,
-                      .Bounds = {8, 7, 81, 17},
+                      .Bounds = {8, 7, alwaysWidth, 17},
                       .Action = &actOption_Always});
 
     if (MyMessagePanel1.Create(Handle()))
@@ -303,7 +308,7 @@ void TRev_ERIREzeVuzirIr::CreateComponents() {
                                }});
     dlgOpenFile.Create({.Name = L"dlgOpenFile",
                         .Owner = this,
-                        .Title = L"スクリーンセーバーを抑止するアプリケーションを選択",
+                        .Title = MyText(TMyText::OpenDialogTitle),
                         .Options = ofAllowMultiSelect | ofHideReadOnly | ofEnableSizing});
 
     PopupMainMenu = [this](POINT P) { mnuMain.Popup(P.x, P.y); };

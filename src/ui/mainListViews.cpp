@@ -8,11 +8,11 @@
 
 #include "lib/myFile.h"
 #include "lib/myMessageBox.h"
+#include "lib/myTexts.h"
 
 namespace {
 
 constexpr UINT kItemTextFlags = DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER; // 0x824
-constexpr wchar_t kConfirmCaption[] = L"確認";
 
 // Fills the item's rectangle and gives back where its text goes. A selected
 // item of a list without the focus is drawn in the button colours, so that
@@ -142,7 +142,7 @@ void TRev_ERIREzeVuzirIr::mnuWindowPopup() {
 }
 
 void TRev_ERIREzeVuzirIr::actList_DelExecute() {
-    if (MyConfirm(L"選択ファイルをリストから削除しますか", kConfirmCaption) != IDYES) return;
+    if (MyConfirm(MyText(TMyText::ConfirmDelete), MyText(TMyText::ConfirmCaption)) != IDYES) return;
     // From the end, so that the indices still to come stay where they are.
     for (int i = lstAppList.GetCount() - 1; i >= 0; --i) {
         if (!lstAppList.Selected(i)) continue;
@@ -157,7 +157,7 @@ void TRev_ERIREzeVuzirIr::actFile_ExecuteExecute() {
     // A running program is not started a second time.
     if (!entry || entry->Running) return;
     const std::wstring path = entry->Path;
-    if (MyConfirm(path + L"\r選択ファイルを実行しますか", kConfirmCaption) != IDYES) return;
+    if (MyConfirm(path + L"\r" + MyText(TMyText::ConfirmRun), MyText(TMyText::ConfirmCaption)) != IDYES) return;
     ShellOpenFile(path);
 }
 

@@ -1,8 +1,10 @@
 #include "ui/winadd.h"
 
 #include "model/pelkNames.h"
+#include "ui/pelkFont.h"
 
 #include "lib/myWindow.h"
+#include "lib/myTexts.h"
 
 namespace {
 
@@ -36,55 +38,54 @@ TApp_ROREDedEvazeAddFromWindow::~TApp_ROREDedEvazeAddFromWindow() {
 
 bool TApp_ROREDedEvazeAddFromWindow::Create(TMyForm& Owner, const TPickPlacement& Placement) {
     FPlacement = Placement;
-    if (!CreateForm(
-            {.ClassName = kPickFormClassName,
-             .Name = L"App_ROREDedEvazeAddFromWindow",
-             .Caption = L"マウス下のフォームから追加",
-             .Owner = &Owner,
-             .BorderStyle = bsSingle,
-             .BorderIcons = biSystemMenu,
-             .ClientWidth = 271,
-             .ClientHeight = 199,
-             .MinWidth = 180,
-             .MinHeight = 180,
-             .Color = clBtnFace,
-             .Font = {.Name = L"ＭＳ Ｐゴシック", .Height = -12, .Charset = SHIFTJIS_CHARSET},
-             .OnCreate = MyEvent(this, &TApp_ROREDedEvazeAddFromWindow::FormCreate)}))
+    if (!CreateForm({.ClassName = kPickFormClassName,
+                     .Name = L"App_ROREDedEvazeAddFromWindow",
+                     .Caption = MyText(TMyText::PickCaption),
+                     .Owner = &Owner,
+                     .BorderStyle = bsSingle,
+                     .BorderIcons = biSystemMenu,
+                     .ClientWidth = 271,
+                     .ClientHeight = 199,
+                     .MinWidth = 180,
+                     .MinHeight = 180,
+                     .Color = clBtnFace,
+                     .Font = FormFont(),
+                     .OnCreate = MyEvent(this, &TApp_ROREDedEvazeAddFromWindow::FormCreate)}))
         return false;
     FCurrent = this;
     ActionList1.Create(*this);
     actFile_Get.Create(
         ActionList1,
         {.Name = L"actFile_Get",
-         .Category = L"ファイル",
-         .Caption = L"追加",
+         .Category = MyText(TMyText::CategoryFile),
+         .Caption = MyText(TMyText::PickAdd),
          .OnExecute = MyEvent(this, &TApp_ROREDedEvazeAddFromWindow::actFile_GetExecute)});
     actFile_Cancel.Create(
         ActionList1,
         {.Name = L"actFile_Cancel",
-         .Category = L"ファイル",
-         .Caption = L"キャンセル",
+         .Category = MyText(TMyText::CategoryFile),
+         .Caption = MyText(TMyText::PickCancel),
          .OnExecute = MyEvent(this, &TApp_ROREDedEvazeAddFromWindow::actFile_CancelExecute)});
-    edtMemo.Create(
-        {.Name = L"edtMemo",
-         .Parent = this,
-         .Anchors = akLeft | akTop | akRight | akBottom,
-         .Bounds = {8, 8, 201, 53},
-         .Text = L"追加したいプログラムの上にマウスカーソルをもっていき[選択キー]を押してください",
-         .ReadOnly = true,
-         .WordWrap = true,
-         .VertScrollBar = true,
-         .Border = false,
-         .TabStop = false,
-         .WantReturns = false,
-         .ParentColor = true});
+    edtMemo.Create({.Name = L"edtMemo",
+                    .Parent = this,
+                    .Anchors = akLeft | akTop | akRight | akBottom,
+                    .Bounds = {8, 8, 201, 53},
+                    .Text = MyText(TMyText::PickInstructions),
+                    .ReadOnly = true,
+                    .WordWrap = true,
+                    .VertScrollBar = true,
+                    .Border = false,
+                    .TabStop = false,
+                    .WantReturns = false,
+                    .ParentColor = true});
     rdoSelectKey.Create(
         {.Name = L"rdoSelectKey",
          .Parent = this,
          .Anchors = akLeft | akTop | akRight,
          .Bounds = {8, 64, 201, 97},
-         .Caption = L"選択キー",
-         .Items = {L"シフトキー", L"スペースキー", L"F12", L"右クリック"},
+         .Caption = MyText(TMyText::PickKeyTitle),
+         .Items = {MyText(TMyText::PickKeyShift), MyText(TMyText::PickKeySpace),
+                   MyText(TMyText::PickKeyF12), MyText(TMyText::PickKeyRightClick)},
          .ItemIndex = 0,
          .OnClick = MyEvent(this, &TApp_ROREDedEvazeAddFromWindow::rdoSelectKeyClick)});
     btnCancel.Create({.Name = L"btnCancel",
