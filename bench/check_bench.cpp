@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "HelperProcess.h"
+#include "BenchBounds.h"
 #include "model/CheckSystem.h"
 #include "model/Program.h"
 #include "lib/myWindow.h"
@@ -28,28 +29,6 @@ constexpr int kRunningAtMost = kEntries / 10;
 constexpr int kMissingOnDisk = 80; // of the entries not running; the others exist
 constexpr int kRounds = 201;
 constexpr double kGoal = 0.25;
-
-class TRect : public TMyBoundsControl {
-  public:
-    explicit TRect(std::wstring Name) : FName(std::move(Name)) {}
-    std::wstring GetName() const override { return FName; }
-    RECT GetBoundsRect() const override { return FBounds; }
-    void SetBoundsRect(const RECT& R) override { FBounds = R; }
-
-  private:
-    std::wstring FName;
-    RECT FBounds{0, 0, 100, 100};
-};
-
-class TBounds : public TMainFormBounds {
-  public:
-    TMyBoundsControl& FormBounds() override { return FForm; }
-    TMyBoundsControl& WindowPanelBounds() override { return FPanel; }
-
-  private:
-    TRect FForm{kMainFormName};
-    TRect FPanel{kWindowPanelName};
-};
 
 // The baseline: per window, open its process, read its path, close it.
 BOOL CALLBACK BareWindow(HWND Window, LPARAM Param) {
@@ -207,7 +186,7 @@ int wmain() {
     CreateDirectoryW(scratch.c_str(), nullptr);
 
     TMyWin32CheckSystem system(form, 1, form);
-    TBounds bounds;
+    TBenchBounds bounds;
     std::vector<std::wstring> created;
     int running = 0;
     bool ok = true;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchBounds.h"
 #include "model/CheckSystem.h"
 #include "model/Program.h"
 #include "lib/myString.h"
@@ -21,28 +22,6 @@
 namespace {
 
 constexpr double kGoal = 1.5;
-
-class TRect : public TMyBoundsControl {
-  public:
-    explicit TRect(std::wstring Name) : FName(std::move(Name)) {}
-    std::wstring GetName() const override { return FName; }
-    RECT GetBoundsRect() const override { return FBounds; }
-    void SetBoundsRect(const RECT& R) override { FBounds = R; }
-
-  private:
-    std::wstring FName;
-    RECT FBounds{0, 0, 100, 100};
-};
-
-class TBounds : public TMainFormBounds {
-  public:
-    TMyBoundsControl& FormBounds() override { return FForm; }
-    TMyBoundsControl& WindowPanelBounds() override { return FPanel; }
-
-  private:
-    TRect FForm{kMainFormName};
-    TRect FPanel{kWindowPanelName};
-};
 
 double Seconds(std::chrono::steady_clock::time_point Start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
@@ -73,7 +52,7 @@ struct TFigure {
 
 double AddToModel(const std::vector<std::wstring>& Paths, const std::wstring& Ini) {
     TMyWin32CheckSystem system(nullptr, 0, nullptr);
-    TBounds bounds;
+    TBenchBounds bounds;
     TMyProgram program(system, bounds, Ini);
     TMyWStrings list;
     for (const std::wstring& p : Paths)
@@ -87,7 +66,7 @@ double AddToModel(const std::vector<std::wstring>& Paths, const std::wstring& In
 
 double LoadIni(const std::wstring& Ini, int N) {
     TMyWin32CheckSystem system(nullptr, 0, nullptr);
-    TBounds bounds;
+    TBenchBounds bounds;
     TMyProgram program(system, bounds, Ini);
     const auto start = std::chrono::steady_clock::now();
     program.Settings().Load();
