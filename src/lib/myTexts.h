@@ -60,6 +60,11 @@ enum class TMyText {
     AlreadyRunning,
     NotAnswering,
     NotRegistered,
+    // The settings file: what the user is told after its path; the reason
+    // or the copy's path follows.
+    SettingsReadFailed,
+    SettingsSaveFailed,
+    SettingsBackedUp,
     ConfirmCaption,
     ConfirmDelete,
     ConfirmRun,

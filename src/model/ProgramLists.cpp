@@ -3,6 +3,8 @@
 
 #include "model/ProgramLists.h"
 
+#include <algorithm>
+#include <exception>
 #include <memory>
 
 #include "model/pelkNames.h"
@@ -16,8 +18,30 @@ TMyProgramLists::TMyProgramLists(TMyCheckSystem& System, TMyBackingList* AppList
                                  TMyBackingList* WindowListBacking)
     : FSystem(System), FAppList(AppListBacking), FWindowList(WindowListBacking) {}
 
+TMyProgramLists::TChangeScope::TChangeScope(TMyProgramLists& Lists)
+    : FLists(Lists), FExceptions(std::uncaught_exceptions()) {
+    ++FLists.FChangeScopes;
+}
+
+TMyProgramLists::TChangeScope::~TChangeScope() noexcept(false) {
+    if (--FLists.FChangeScopes > 0 || !FLists.FChangePending) return;
+    if (std::uncaught_exceptions() > FExceptions) return;
+    FLists.FChangePending = false;
+    if (FLists.OnChanged) FLists.OnChanged();
+}
+
+void TMyProgramLists::Changed() {
+    FChangePending = true;
+    // Outside an operation of several steps, at once.
+    const TChangeScope now(*this);
+}
+
 int TMyProgramLists::AddFile(const std::wstring& Text) {
-    const std::wstring path = ResolveShortcut(TrimText(Text));
+    const std::wstring trimmed = TrimText(Text);
+    // An empty line would stand in the list as an entry without a file,
+    // saved and loaded again for good.
+    if (trimmed.empty()) return kAddBlank;
+    const std::wstring path = ResolveShortcut(trimmed);
     if (IsDirectory(path)) return kAddFolder;
     const std::wstring key = UpperCaseText(path);
     // Letter case is all that two names of one file may differ in.
@@ -30,6 +54,7 @@ int TMyProgramLists::AddFile(const std::wstring& Text) {
     // must not keep our entry, nor answer with another item's index.
     if (FAppList.Count() == before) return kAddFailed;
     entry.release()->Running = FWindowList.IndexOfPath(key) >= 0;
+    Changed();
     return index;
 }
 
@@ -45,12 +70,16 @@ void TMyProgramLists::AddFileWithMessage(const std::wstring& Text) {
 void TMyProgramLists::AddFiles(TMyWStrings& List) {
     TMyWStrings folders;
     TMyWStrings duplicates;
-    for (int i = 0; i < List.Count(); ++i) {
-        const std::wstring text = List.Get(i);
-        const int result = AddFile(text);
-        if (!ShowMessages) continue;
-        if (result == kAddFolder) folders.Add(text);
-        if (result == kAddDuplicate) duplicates.Add(text);
+    {
+        // One save for all of them, before any message keeps the user waiting.
+        const TChangeScope scope(*this);
+        for (int i = 0; i < List.Count(); ++i) {
+            const std::wstring text = List.Get(i);
+            const int result = AddFile(text);
+            if (!ShowMessages) continue;
+            if (result == kAddFolder) folders.Add(text);
+            if (result == kAddDuplicate) duplicates.Add(text);
+        }
     }
     if (!ShowMessages || (folders.Count() == 0 && duplicates.Count() == 0)) return;
     // Each text on a line of its own (CR LF), the verdict after them; a lone
@@ -59,6 +88,19 @@ void TMyProgramLists::AddFiles(TMyWStrings& List) {
     if (folders.Count() > 0) message = folders.GetText() + MyText(TMyText::FolderRefused) + L"\r";
     if (duplicates.Count() > 0) message += duplicates.GetText() + MyText(TMyText::AlreadyRegistered);
     MyShowMessage(message, kApplicationTitle);
+}
+
+void TMyProgramLists::DeleteFiles(const std::vector<int>& Indexes) {
+    std::vector<int> indexes = Indexes;
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    const TChangeScope scope(*this);
+    // From the end, so that the indexes still to come stay where they are.
+    for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) {
+        if (*it < 0 || *it >= FAppList.Count()) continue;
+        FAppList.Delete(*it);
+        Changed();
+    }
 }
 
 void TMyProgramLists::ClearWindowList() {

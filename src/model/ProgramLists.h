@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ inline constexpr int kAddFolder = -1;
 inline constexpr int kAddDuplicate = -2;
 // The list could not take the item; it has told the user why.
 inline constexpr int kAddFailed = -3;
+// A blank text names no file: refused, and nobody is told.
+inline constexpr int kAddBlank = -4;
 
 // The information panel's first line: "notepad.exe | C:\Windows".
 std::wstring FileInfoLine(const std::wstring& Name, const std::wstring& Folder);
@@ -38,13 +41,15 @@ class TMyProgramLists {
 
     // Registers a file, a shortcut's target, with blanks around it trimmed:
     // the new index, kAddFolder, kAddDuplicate (the same path but for letter
-    // case, SamePath) or kAddFailed.
+    // case, SamePath), kAddBlank or kAddFailed.
     int AddFile(const std::wstring& Text);
     // AddFile, telling the user of a refusal while ShowMessages is on.
     void AddFileWithMessage(const std::wstring& Text);
     // AddFile for each text, with one message for all refusals while
     // ShowMessages is on.
     void AddFiles(TMyWStrings& List);
+    // Takes the registered entries at these indexes out of the list, freeing them.
+    void DeleteFiles(const std::vector<int>& Indexes);
     // Empties the running list, freeing its entries.
     void ClearWindowList();
     // Empties both lists.
@@ -73,7 +78,32 @@ class TMyProgramLists {
     // The program under the pointer at the last step of a pick.
     std::wstring PickedPath;
 
+    // After a change of what the settings keep (an entry registered or
+    // deleted, the pick's key), once for the whole of one operation; not
+    // for the lists' filling at creation and emptying at shutdown, which the
+    // owner knows of.
+    std::function<void()> OnChanged;
+
   private:
+    // Holds OnChanged back while an operation of several steps runs, and
+    // raises it once at its end when any step changed something.
+    class TChangeScope {
+      public:
+        explicit TChangeScope(TMyProgramLists& Lists);
+        TChangeScope(const TChangeScope&) = delete;
+        TChangeScope& operator=(const TChangeScope&) = delete;
+        ~TChangeScope() noexcept(false);
+
+      private:
+        TMyProgramLists& FLists;
+        // An operation that fails with an exception raises nothing on its
+        // way out: what it changed is written with the next change.
+        int FExceptions;
+    };
+    void Changed();
+
+    int FChangeScopes = 0;
+    bool FChangePending = false;
     TMyCheckSystem& FSystem;
     TMyFileInfoList FAppList;
     TMyFileInfoList FWindowList;

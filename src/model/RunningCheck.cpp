@@ -34,8 +34,9 @@ BOOL CALLBACK CheckWindow(HWND Window, LPARAM Param) {
         bool first = false;
         const TMyProcessExe& exe = pass.Exes.Of(Window, &first);
         // Later windows of a process give the same path: it has been matched.
-        // An unreadable path is empty, and so matches an entry with an empty path.
-        if (first) {
+        // An unreadable path is empty and names no program: were it matched,
+        // one elevated window would hold the screen for the rest of the run.
+        if (first && !exe.Key.empty()) {
             const auto [from, to] = pass.ByKey.equal_range(exe.Key);
             for (auto it = from; it != to; ++it)
                 it->second->Running = true;
@@ -105,8 +106,10 @@ void TMyRunningCheck::RunCheck() {
 }
 
 void TMyRunningCheck::SetAlways(bool Always) {
+    const bool changed = FAlways != Always;
     FAlways = Always;
     HoldStateChanged();
+    if (changed && OnChanged) OnChanged();
 }
 
 TMyHoldState TMyRunningCheck::HoldState() {

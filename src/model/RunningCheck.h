@@ -58,6 +58,8 @@ class TMyRunningCheck {
     TMyHoldState HoldState();
     // After each check and each switch of "常に抑止": the tray shows it.
     std::function<void(const TMyHoldState& State)> OnHoldState;
+    // After the user switched "常に抑止", which the settings keep.
+    std::function<void()> OnChanged;
 
     // At the program's end: the requirement withdrawn and the power request
     // closed, for good; later checks make no new request and tell nothing.

@@ -78,7 +78,11 @@ std::wstring TMyProgramLists::PickAt(POINT ScreenPoint) {
 }
 
 void TMyProgramLists::EndPick(int ModalResult, int Key) {
-    // The choice is kept first, so that it is kept even when registering fails.
-    SelectKey = Key;
+    // The choice is kept (and saved) first, so that it is kept even when
+    // registering fails.
+    if (SelectKey != Key) {
+        SelectKey = Key;
+        Changed();
+    }
     if (ModalResult == IDYES && !PickedPath.empty()) AddFileWithMessage(PickedPath);
 }

@@ -4,11 +4,15 @@
 #include "model/SettingsStore.h"
 
 #include <utility>
+#include <vector>
 
 #include "lib/myErrors.h"
 #include "lib/myFile.h"
+#include "lib/myHandle.h"
 #include "lib/myIniFile.h"
+#include "lib/myMessageBox.h"
 #include "lib/myString.h"
+#include "lib/myTexts.h"
 
 namespace {
 
@@ -16,6 +20,10 @@ constexpr wchar_t kOptionSection[] = L"Option";
 constexpr wchar_t kSelectKeyKey[] = L"SelectKey";
 constexpr wchar_t kAlwaysKey[] = L"Always";
 constexpr wchar_t kAppListSection[] = L"AppList";
+constexpr wchar_t kBoundsSection[] = L"Bounds";
+// A file with none of these was not written by pelk, or has lost what it
+// wrote: it is kept before it is written over.
+const std::vector<std::wstring> kOwnSections = {kOptionSection, kAppListSection, kBoundsSection};
 
 // A hand-edited or damaged value beyond 32 bits costs that one value its
 // default, not the start of the program and the registered list with it.
@@ -61,6 +69,14 @@ TMySettingsStore::TMySettingsStore(std::wstring FileName, TMainFormBounds& Bound
 
 void TMySettingsStore::Load() {
     TMySettingsFile ini(FFileName);
+    if (ini.FileRead().State == TFileReadState::Unreadable) {
+        // Starting empty is fine; saving that over the file is not.
+        FUnread = true;
+        FAlwaysAtLoad = FCheck.Always();
+        FSelectKeyAtLoad = FLists.SelectKey;
+        TellOnce(MyText(TMyText::SettingsReadFailed), ini.FileRead().Error);
+        return;
+    }
     FLists.SelectKey = ini.ReadInteger(kOptionSection, kSelectKeyKey, 0);
     FCheck.RestoreAlways(ini.ReadBool(kOptionSection, kAlwaysKey, FCheck.Always()));
     try {
@@ -82,8 +98,37 @@ void TMySettingsStore::Load() {
     }
 }
 
-void TMySettingsStore::Save() {
-    TMyIniFile ini(FFileName, tkAuto);
+DWORD TMySettingsStore::Save() {
+    // A save asked for while one runs comes from a message handled while the
+    // file is read again (a held file is waited for): what it changed is in
+    // the lists already when this one writes.
+    if (FSaving) return ERROR_SUCCESS;
+    FSaving = true;
+    std::wstring backup;
+    DWORD result = ERROR_SUCCESS;
+    {
+        const TMyScopeExit done([this] { FSaving = false; });
+        result = WriteSettings(backup);
+    }
+    // The boxes come after the write, when nothing is held open.
+    if (result != ERROR_SUCCESS) TellOnce(MyText(TMyText::SettingsSaveFailed), result);
+    if (!backup.empty() && TellUser && !FBackupTold) {
+        FBackupTold = true;
+        MyShowMessage(FFileName + L"\r" + MyText(TMyText::SettingsBackedUp) + L"\r" + backup, kApplicationTitle);
+    }
+    return result;
+}
+
+DWORD TMySettingsStore::WriteSettings(std::wstring& Backup) {
+    TMySettingsFile ini(FFileName);
+    // Its own Save would refuse as well, with the same reason.
+    if (ini.FileRead().State == TFileReadState::Unreadable) return ini.FileRead().Error;
+    if (FUnread) MergeUnread(ini);
+    if (ini.FileRead().State == TFileReadState::Read && ini.FileRead().Size > 0 &&
+        !ini.ReadAnySection(kOwnSections)) {
+        if (const DWORD error = ini.BackUp(); error != ERROR_SUCCESS) return error;
+        Backup = ini.BackupFileName();
+    }
     ini.WriteBool(kOptionSection, kAlwaysKey, FCheck.Always());
     ini.WriteInteger(kOptionSection, kSelectKeyKey, FLists.SelectKey);
     // The paths in the letter case they were registered in; the items
@@ -97,5 +142,30 @@ void TMySettingsStore::Save() {
     ini.WriteControlBounds(FBounds.FormBounds());
     ini.WriteControlBounds(FBounds.WindowPanelBounds());
     ini.WriteSectionLines(kAppListSection, paths);
-    // The file is written when ini goes.
+    return ini.Save();
+}
+
+void TMySettingsStore::MergeUnread(TMyIniFile& Ini) {
+    FUnread = false;
+    // The file's entries after this run's, as the command line's come before
+    // the saved ones at a start; silently, as at a start.
+    TMyWStrings lines;
+    Ini.ReadSectionLines(kAppListSection, lines);
+    for (int i = 0; i < lines.Count(); ++i) {
+        const std::wstring line = TrimText(lines.Get(i));
+        if (!line.empty()) FLists.AddFile(AppListPath(line));
+    }
+    // What the user left as it was at the start is the file's; what the
+    // user set in this run wins. The placement is this run's, as at an exit.
+    if (FCheck.Always() == FAlwaysAtLoad)
+        FCheck.SetAlways(Ini.ReadBool(kOptionSection, kAlwaysKey, FCheck.Always()));
+    if (FLists.SelectKey == FSelectKeyAtLoad) {
+        FLists.SelectKey = Ini.ReadInteger(kOptionSection, kSelectKeyKey, FLists.SelectKey);
+    }
+}
+
+void TMySettingsStore::TellOnce(const wchar_t* Verdict, DWORD Error) {
+    if (!TellUser || FTold.contains(Error)) return;
+    FTold.insert(Error);
+    MyShowMessage(FFileName + L"\r" + Verdict + L"\r" + SystemErrorText(Error), kApplicationTitle);
 }

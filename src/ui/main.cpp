@@ -4,6 +4,7 @@
 
 #include "ui/main.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -18,6 +19,9 @@ namespace {
 // Where FormCreate puts the form before the saved placement (design pixels).
 constexpr int kFormLeft = 75;
 constexpr int kFormTop = 75;
+// What the registered list keeps of the form's width, whatever width of the
+// running list was saved or dragged (design pixels).
+constexpr int kMinAppListWidth = 100;
 
 // The information panel's rows: title, value label, top, height.
 struct TInfoRow {
@@ -260,8 +264,11 @@ void TRev_ERIREzeVuzirIr::CreateComponents() {
                       .OnDrawItem = MyEvent(this, &TRev_ERIREzeVuzirIr::lstWindowDrawItem),
                       .OnExit = MyEvent(this, &TRev_ERIREzeVuzirIr::lstAppListExit),
                       .OnKeyDown = MyEvent(this, &TRev_ERIREzeVuzirIr::lstWindowKeyDown)});
-    Splitter1.Create(
-        {.Name = L"Splitter1", .Parent = this, .Align = alLeft, .Bounds = {.Width = 3}});
+    Splitter1.Create({.Name = L"Splitter1",
+                      .Parent = this,
+                      .Align = alLeft,
+                      .Bounds = {.Width = 3},
+                      .MinSize = kMinAppListWidth});
     pnlAppList.Create({.Name = L"pnlAppList", .Parent = this, .Align = alClient});
     lblAppList.Create({.Name = L"lblAppList",
                        .Parent = &pnlAppList,
@@ -344,6 +351,8 @@ void TRev_ERIREzeVuzirIr::FormCreate() {
     FTrayIcon.Add(Handle(), LoadTrayIcon(kMainIconName));
     FProgram->Check().OnHoldState = [this](const TMyHoldState& S) {
         FTrayIcon.ShowHoldState(S.Holding, S.Reason);
+        // "常に抑止" may also come from a settings file read late.
+        actOption_Always.SetChecked(FProgram->Check().Always());
     };
     // Sent to top-level windows only, and let through to an elevated pelk.
     FTaskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
@@ -357,15 +366,29 @@ void TRev_ERIREzeVuzirIr::FormCreate() {
     TMyWStrings none;
     FProgram->LoadAtCreation(FArgs.Params ? *FArgs.Params : none);
     actOption_Always.SetChecked(FProgram->Check().Always());
+    LimitWindowPanel();
     DragAcceptFiles(Handle(), TRUE);
     actWindow_RefleshExecute();
     Timer1Timer();
 }
 
-void TRev_ERIREzeVuzirIr::FormDestroy() {
+void TRev_ERIREzeVuzirIr::FormDestroy(bool SessionEnding) {
     FShutDown = true;
     Timer_Mouse.SetEnabled(false);
-    if (FProgram) FProgram->Shutdown([this] { FTrayIcon.Remove(); });
+    if (FProgram) FProgram->Shutdown([this] { FTrayIcon.Remove(); }, SessionEnding);
+}
+
+void TRev_ERIREzeVuzirIr::LimitWindowPanel() {
+    // A minimised form has no width to measure by.
+    if (!pnlWindow.Handle() || IsIconic(Handle())) return;
+    RECT client = {};
+    GetClientRect(Handle(), &client);
+    if (client.right <= 0) return;
+    const int room =
+        std::max(0, int(client.right) - Splitter1.Width() - Scale(kMinAppListWidth));
+    const RECT panel = pnlWindow.GetBoundsRect();
+    if (panel.right - panel.left <= room) return;
+    pnlWindow.SetBounds(panel.left, panel.top, room, panel.bottom - panel.top);
 }
 
 void TRev_ERIREzeVuzirIr::Timer1Timer() {

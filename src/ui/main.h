@@ -187,7 +187,11 @@ class TRev_ERIREzeVuzirIr : public TMyForm {
 
     void CreateComponents();
     void FormCreate();
-    void FormDestroy();
+    // SessionEnding: no box may wait for the user.
+    void FormDestroy(bool SessionEnding = false);
+    // Narrows the running programs' panel so that the registered list keeps
+    // its least width.
+    void LimitWindowPanel();
     void TrayIconMessage(UINT MouseMessage);
     // WM_QUERYENDSESSION and WM_ENDSESSION.
     LRESULT QueryEndSession();

@@ -5,6 +5,7 @@
 #include "ui/main.h"
 
 #include <string>
+#include <vector>
 
 #include "lib/myFile.h"
 #include "lib/myMessageBox.h"
@@ -143,12 +144,12 @@ void TRev_ERIREzeVuzirIr::mnuWindowPopup() {
 
 void TRev_ERIREzeVuzirIr::actList_DelExecute() {
     if (MyConfirm(MyText(TMyText::ConfirmDelete), MyText(TMyText::ConfirmCaption)) != IDYES) return;
-    // From the end, so that the indices still to come stay where they are.
-    for (int i = lstAppList.GetCount() - 1; i >= 0; --i) {
-        if (!lstAppList.Selected(i)) continue;
-        FProgram->Lists().AppList().Delete(i);
-        ClearFileInfo();
-    }
+    std::vector<int> selected;
+    for (int i = 0; i < lstAppList.GetCount(); ++i)
+        if (lstAppList.Selected(i)) selected.push_back(i);
+    if (selected.empty()) return;
+    FProgram->Lists().DeleteFiles(selected);
+    ClearFileInfo();
 }
 
 void TRev_ERIREzeVuzirIr::actFile_ExecuteExecute() {

@@ -84,13 +84,13 @@ LRESULT TRev_ERIREzeVuzirIr::QueryEndSession() {
     // The session may end without another word to us: the settings are
     // stored now, as the shutdown sequence would store them. If the end is
     // cancelled pelk goes on whole, icon and lists included.
-    if (FProgram && !FShutDown) FProgram->Settings().Save();
+    if (FProgram && !FShutDown) FProgram->SaveAtSessionEnd();
     return TRUE;
 }
 
 void TRev_ERIREzeVuzirIr::EndSession(bool Ending) {
     if (!Ending) return;
-    FormDestroy();
+    FormDestroy(true);
     // The sequence has run; destroying the form only ends the message loop.
     DestroyWindow(Handle());
 }
@@ -124,6 +124,12 @@ LRESULT TRev_ERIREzeVuzirIr::OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
         TMyDropFiles drop(reinterpret_cast<HDROP>(WParam), Handle());
         FProgram->Lists().AddFiles(drop.Files);
         return 0;
+    }
+    case WM_SIZE: {
+        // The layout first; then the registered list keeps its least width.
+        const LRESULT result = TMyForm::OnMessage(Msg, WParam, LParam);
+        if (WParam != SIZE_MINIMIZED && FProgram) LimitWindowPanel();
+        return result;
     }
     case WM_DISPLAYCHANGE:
         // The monitors as they are now.

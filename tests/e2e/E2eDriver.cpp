@@ -76,6 +76,8 @@ bool TPelkRun::Start(const std::wstring& Arguments, int ShowCommand,
                         &pi))
         return false;
     CloseHandle(pi.hThread);
+    // Started again in the same folder: the run before is over.
+    if (FProcess) CloseHandle(FProcess);
     FProcess = pi.hProcess;
     FProcessId = pi.dwProcessId;
     return true;

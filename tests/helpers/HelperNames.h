@@ -16,6 +16,12 @@ constexpr wchar_t kHangSwitch[] = L"--hang";
 // kLastHiddenCaption, so once it is seen all of them are there.
 constexpr wchar_t kHiddenWindowsSwitch[] = L"--hidden-windows";
 
+// pelk_test_helper --hold FILE: opens FILE without sharing, then shows a
+// hidden window of kHoldClass; closing that window releases the file and
+// ends the helper.
+constexpr wchar_t kHoldSwitch[] = L"--hold";
+
+constexpr wchar_t kHoldClass[] = L"PelkTestHelperHold";
 constexpr wchar_t kHiddenClass[] = L"PelkTestHelperHidden";
 constexpr wchar_t kHungClass[] = L"PelkTestHelperHung";
 constexpr wchar_t kHiddenOnlyClass[] = L"PelkTestHelperHiddenOnly";

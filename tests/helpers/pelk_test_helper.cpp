@@ -142,6 +142,21 @@ int RunHiddenWindows(HINSTANCE Instance, const std::wstring& CountText) {
     return 0;
 }
 
+int RunHold(HINSTANCE Instance, const std::wstring& Path) {
+    HANDLE file = CreateFileW(Path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 2;
+    // Made once the file is held: a test that sees it may count on that.
+    if (!MakeWindow(helper::kHoldClass, Instance)) return 4;
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    CloseHandle(file);
+    return 0;
+}
+
 int RunHung(HINSTANCE Instance) {
     if (!MakeWindow(helper::kHungClass, Instance)) return 4;
     for (;;)
@@ -156,6 +171,7 @@ int WINAPI WinMain(HINSTANCE Instance, HINSTANCE, LPSTR, int) {
         return WriteMarker(args[2], std::vector<std::wstring>(args.begin() + 3, args.end()));
     if (args.size() == 2 && args[1] == helper::kWindowsSwitch) return RunWindows(Instance);
     if (args.size() == 2 && args[1] == helper::kHangSwitch) return RunHung(Instance);
+    if (args.size() == 3 && args[1] == helper::kHoldSwitch) return RunHold(Instance, args[2]);
     if (args.size() == 3 && args[1] == helper::kHiddenWindowsSwitch)
         return RunHiddenWindows(Instance, args[2]);
     return 1;

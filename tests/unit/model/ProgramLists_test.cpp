@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,21 +65,20 @@ TEST_F(AddTest, AddFileRegistersFilesAndRefusesFoldersAndDuplicates) {
         {"a folder", FFolder, kAddFolder},
         {"a shortcut to a folder", FLinkToFolder, kAddFolder},
         {"a file that does not exist", L" " + FMissing + L" ", 1},
-        {"an empty text", L"", 2},
-        {"a second empty text", L"  ", kAddDuplicate},
+        {"an empty text", L"", kAddBlank},
+        {"a blank text", L" \t ", kAddBlank},
     };
     for (const TStep& s : steps) {
         SCOPED_TRACE(s.What);
         EXPECT_EQ(Lists().AddFile(s.Text), s.Result);
     }
-    EXPECT_EQ(Paths(), (std::vector<std::wstring>{FProgram, FMissing, L""}));
+    EXPECT_EQ(Paths(), (std::vector<std::wstring>{FProgram, FMissing}));
     TMyFileInfoList& list = Lists().AppList();
-    ASSERT_EQ(list.Count(), 3);
+    ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list.Get(0), Upper(FProgram));
     EXPECT_EQ(list.Get(1), Upper(FMissing));
     EXPECT_TRUE(list.Info(0)->Exists);
     EXPECT_FALSE(list.Info(1)->Exists);
-    EXPECT_FALSE(list.Info(2)->Exists);
 }
 
 TEST_F(AddTest, AShortcutRegistersTheProgramItPointsTo) {
@@ -157,6 +158,7 @@ TEST_F(AddTest, AddFileWithMessageQuotesTheTextAsPassedWhileMessagesAreShown) {
         {"shortcut to a folder", true, folderLink, {folderLink + L"\r" + kFolderRefused}},
         {"duplicate while creating", false, blanked, {}},
         {"folder while creating", false, FFolder, {}},
+        {"blank, refused without a word", true, L" \t", {}},
         {"accepted", true, FMissing, {}},
     };
     for (const TCase& c : cases) {
@@ -199,6 +201,7 @@ TEST_F(AddTest, AddFilesCombinesAllRefusalsInOneMessage) {
          {FLinkToProgram + L"\r\n" + Upper(FProgram) + L"\r\n" + kAlreadyRegistered},
          {FProgram}},
         {"nothing refused", true, {FProgram, other}, {}, {FProgram, other}},
+        {"blank lines, refused without a word", true, {L"", FProgram, L"  "}, {}, {FProgram}},
         {"refusals while creating", false, {FFolder, FProgram, FProgram}, {}, {FProgram}},
         {"an empty list", true, {}, {}, {}},
     };
@@ -215,6 +218,55 @@ TEST_F(AddTest, AddFilesCombinesAllRefusalsInOneMessage) {
         for (const auto& box : boxes.Boxes)
             EXPECT_EQ(box.Caption, L"pelk");
         EXPECT_EQ(Paths(), c.Registered);
+    }
+}
+
+// What the settings keep changed: told once for each operation, after it,
+// and only when something changed.
+TEST_F(AddTest, EveryOperationThatChangesTheListTellsOnceAfterIt) {
+    struct TCase {
+        const char* What;
+        std::function<void()> Run;
+        int Told;
+        std::vector<std::wstring> Registered;
+    };
+    auto listOf = [](std::vector<std::wstring> Texts) {
+        auto list = std::make_shared<TMyWStrings>();
+        for (const std::wstring& t : Texts)
+            list->Add(t);
+        return list;
+    };
+    const std::wstring other = Dir.File(L"other.exe");
+    const auto three = listOf({FProgram, other, FMissing});
+    const auto refused = listOf({FFolder, L" ", Lower(FProgram)});
+    const std::vector<TCase> cases = {
+        {"one file", [&] { Lists().AddFile(other); }, 1, {FProgram, other}},
+        {"a duplicate", [&] { Lists().AddFile(Upper(FProgram)); }, 0, {FProgram}},
+        {"a blank text", [&] { Lists().AddFileWithMessage(L""); }, 0, {FProgram}},
+        {"three files at once", [&] { Lists().AddFiles(*three); }, 1, {FProgram, other, FMissing}},
+        {"only refusals", [&] { Lists().AddFiles(*refused); }, 0, {FProgram}},
+        {"a deletion", [&] { Lists().DeleteFiles({0}); }, 1, {}},
+        {"a deletion of nothing", [&] { Lists().DeleteFiles({5, -1}); }, 0, {FProgram}},
+        {"the pick's key", [&] { Lists().EndPick(IDCANCEL, 2); }, 1, {FProgram}},
+        {"the same key again", [&] { Lists().EndPick(IDCANCEL, 0); }, 0, {FProgram}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        Recreate();
+        ASSERT_EQ(Lists().AddFile(FProgram), 0);
+        int told = 0;
+        int countWhenTold = -1;
+        Lists().OnChanged = [&] {
+            ++told;
+            countWhenTold = Lists().AppList().Count();
+        };
+        Lists().ShowMessages = true;
+        TMessageBoxRecorder boxes;
+        c.Run();
+        EXPECT_EQ(told, c.Told);
+        EXPECT_EQ(Paths(), c.Registered);
+        // Told when the whole operation is done.
+        if (told > 0) EXPECT_EQ(countWhenTold, int(c.Registered.size()));
     }
 }
 

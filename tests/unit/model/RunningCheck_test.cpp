@@ -156,29 +156,22 @@ INSTANTIATE_TEST_SUITE_P(
                                false,
                                {false},
                                {"Enum", "Pid(1)", "Exe(1)"},
-                               false},
-                    TCheckCase{"AnEmptyPathMatchesAnUnreadableWindow",
-                               {L"", kApp},
-                               {{1, kNotepad}, {2, L""}},
-                               false,
-                               {true, false},
-                               {"Enum", "Pid(1)", "Exe(1)", "Pid(2)", "Exe(2)"},
-                               true},
-                    TCheckCase{"AnEmptyPathMatchesAnUnreadableProcessOfManyWindows",
-                               {L""},
-                               {{4, L""}, {1, kNotepad}, {4, L""}},
-                               false,
-                               {true},
-                               {"Enum", "Pid(1)", "Exe(4)", "Pid(2)", "Exe(1)", "Pid(3)"},
-                               true},
-                    TCheckCase{"AnEmptyPathMatchesNoReadableWindow",
-                               {L" "},
-                               {{1, kNotepad}, {2, kApp}},
-                               false,
-                               {false},
-                               {"Enum", "Pid(1)", "Exe(1)", "Pid(2)", "Exe(2)"},
                                false}),
     [](const testing::TestParamInfo<TCheckCase>& Info) { return std::string(Info.param.Name); });
+
+// A window whose program cannot be read (an elevated one, on Windows) names
+// no program: not even an entry without a path, as an older list may hold,
+// runs by it, or it would hold the screen for the rest of the run.
+TEST_F(CheckTest, AnUnreadableWindowMatchesNoEntry) {
+    ASSERT_NO_FATAL_FAILURE(Register({kApp}));
+    Lists().AppList().AddObject(L"", T_FileInfo::CreateFromPath(L"").release());
+    ASSERT_EQ(Lists().AppList().Count(), 2);
+    System.Windows = {{4, L""}, {1, kNotepad}, {4, L""}};
+    Check().RunCheck();
+    EXPECT_EQ(Running(), (std::vector<bool>{false, false}));
+    EXPECT_EQ(System.Calls,
+              WholeCheck({"Enum", "Pid(1)", "Exe(4)", "Pid(2)", "Exe(1)", "Pid(3)"}, false));
+}
 
 TEST_F(CheckTest, EveryCheckStartsAfresh) {
     const std::wstring program = Dir.File(L"App.exe");

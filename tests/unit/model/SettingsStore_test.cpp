@@ -2,16 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ModelTestSupport.h"
 #include "Recorders.h"
 #include "lib/myIniFile.h"
+#include "lib/myTextFile.h"
 #include "TestHelpers.h"
 #include "WindowsCodePages.h"
 
 namespace {
+
+constexpr wchar_t kReadFailed[] =
+    L"設定ファイルを読み込めませんでした。読み込めるようになるまで上書きしません。";
+constexpr wchar_t kSaveFailed[] = L"設定ファイルに保存できませんでした。";
+constexpr wchar_t kBackedUp[] =
+    L"pelk の設定が見つからないファイルだったため、元の内容を次のファイルに残しました。";
 
 std::wstring Lower(std::wstring Text) {
     CharLowerBuffW(Text.data(), static_cast<DWORD>(Text.size()));
@@ -274,6 +283,291 @@ TEST_F(SettingsTest, ShutdownSavesOnceAndLeavesTheFileAsItsFirstRunWroteIt) {
     Program->Shutdown(removeTrayIcon);
     EXPECT_EQ(System.Calls, (std::vector<std::string>{"State(80000000)", "Tray"}));
     EXPECT_EQ(ReadBytes(IniPath()), first);
+}
+
+// ---- files that cannot be read or written, and a save at each change ----
+
+// The file held open without sharing, as an editor or a scanner holds it.
+class THeldFile {
+  public:
+    explicit THeldFile(const std::wstring& Path)
+        : FHandle(CreateFileW(Path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    THeldFile(const THeldFile&) = delete;
+    THeldFile& operator=(const THeldFile&) = delete;
+    ~THeldFile() { Release(); }
+    bool Held() const { return FHandle != INVALID_HANDLE_VALUE; }
+    void Release() {
+        if (Held()) CloseHandle(FHandle);
+        FHandle = INVALID_HANDLE_VALUE;
+    }
+
+  private:
+    HANDLE FHandle;
+};
+
+std::vector<std::wstring> Texts(const TMessageBoxRecorder& Boxes) {
+    std::vector<std::wstring> texts;
+    for (const auto& box : Boxes.Boxes)
+        texts.push_back(box.Text);
+    return texts;
+}
+
+class SettingsSavedTest : public SettingsTest {
+  protected:
+    void TearDown() override {
+        // The folder goes with the test.
+        SetFileAttributesW(IniPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    void Start(std::vector<std::wstring> Params = {}) {
+        TMyWStrings params;
+        for (const std::wstring& p : Params)
+            params.Add(p);
+        Program->LoadAtCreation(params);
+    }
+    std::wstring Option(const wchar_t* Key) {
+        TMyIniFile ini(IniPath(), tkAuto);
+        return ini.ReadString(L"Option", Key, L"");
+    }
+    std::wstring Told(const wchar_t* Verdict, DWORD Error) {
+        return IniPath() + L"\r" + Verdict + L"\r" + SystemErrorText(Error);
+    }
+
+    std::wstring FOther = Dir.File(L"other.exe");
+    std::wstring FThird = Dir.File(L"third.exe");
+};
+
+TEST_F(SettingsSavedTest, AFileHeldAtTheStartIsToldOfAndKeptUntilItCanBeMergedWith) {
+    Given("[Option]\r\nAlways=1\r\nSelectKey=2\r\n[Other]\r\nKept=yes\r\n[AppList]\r\n" +
+          Narrow(FProgram) + "\r\n");
+    const std::string before = ReadBytes(IniPath());
+    THeldFile held(IniPath());
+    ASSERT_TRUE(held.Held());
+    TMessageBoxRecorder boxes;
+    // Registered from the command line before the file is read.
+    Start({FMissing});
+    EXPECT_EQ(Texts(boxes), (std::vector<std::wstring>{Told(kReadFailed, ERROR_SHARING_VIOLATION)}));
+    EXPECT_EQ(Paths(), std::vector<std::wstring>{FMissing});
+    EXPECT_FALSE(Check().Always());
+
+    // Still held: nothing is written, nor told again.
+    ASSERT_GE(Lists().AddFile(FOther), 0);
+    EXPECT_EQ(boxes.Boxes.size(), 1u);
+    held.Release();
+    EXPECT_EQ(ReadBytes(IniPath()), before);
+
+    // Readable again: the next change merges with it.
+    ASSERT_GE(Lists().AddFile(FThird), 0);
+    EXPECT_EQ(boxes.Boxes.size(), 1u);
+    const std::vector<std::wstring> all = {FMissing, FOther, FThird, FProgram};
+    EXPECT_EQ(SavedList(), all);
+    EXPECT_EQ(Paths(), all);
+    EXPECT_TRUE(Check().Always());
+    EXPECT_EQ(Lists().SelectKey, 2);
+    EXPECT_EQ(Option(L"Always"), L"1");
+    EXPECT_EQ(Option(L"SelectKey"), L"2");
+    TMyIniFile ini(IniPath(), tkAuto);
+    EXPECT_EQ(ini.ReadString(L"Other", L"Kept", L""), L"yes");
+}
+
+// What the user set in the run wins over the file read late; what the user
+// left as it was at the start is the file's.
+TEST_F(SettingsSavedTest, AnOptionSetInTheRunWinsOverTheFileReadLate) {
+    struct TCase {
+        const char* What;
+        std::string FileOption;
+        std::function<void()> Run;
+        bool Always;
+        int SelectKey;
+    };
+    const std::vector<TCase> cases = {
+        {"left alone", "Always=1\r\nSelectKey=2\r\n", [] {}, true, 2},
+        {"switched on", "Always=0\r\nSelectKey=2\r\n", [&] { Check().SetAlways(true); }, true, 2},
+        {"another key picked", "Always=1\r\nSelectKey=2\r\n",
+         [&] { Lists().EndPick(IDCANCEL, 1); }, true, 1},
+        {"switched off after the merge", "Always=1\r\n", [&] {
+             Check().SetAlways(true);
+             Check().SetAlways(false);
+         }, false, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        Recreate();
+        Given("[Option]\r\n" + c.FileOption + "[AppList]\r\n" + Narrow(FProgram) + "\r\n");
+        TMessageBoxRecorder boxes;
+        {
+            THeldFile held(IniPath());
+            Start();
+        }
+        c.Run();
+        ASSERT_GE(Lists().AddFile(FOther), 0);
+        EXPECT_EQ(Check().Always(), c.Always);
+        EXPECT_EQ(Lists().SelectKey, c.SelectKey);
+        EXPECT_EQ(Option(L"Always"), c.Always ? L"1" : L"0");
+        EXPECT_EQ(Option(L"SelectKey"), std::to_wstring(c.SelectKey));
+        // Merged at the first save, which the option's change may make.
+        std::vector<std::wstring> saved = SavedList();
+        std::sort(saved.begin(), saved.end());
+        EXPECT_EQ(saved, (std::vector<std::wstring>{FProgram, FOther}));
+    }
+}
+
+struct TForeignCase {
+    const char* Name;
+    bool Exists;
+    std::string Bytes;
+    bool BackedUp;
+};
+
+void PrintTo(const TForeignCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+class SettingsForeign : public SettingsSavedTest,
+                        public testing::WithParamInterface<TForeignCase> {};
+
+// A file that held something, but nothing of pelk's, is copied before it is
+// written over; the user is told once, with both names.
+TEST_P(SettingsForeign, IsKeptAsABackupBeforeItIsWrittenOver) {
+    const TForeignCase& c = GetParam();
+    if (c.Exists) Given(c.Bytes);
+    const std::wstring backup = IniPath() + L".bak";
+    WriteBytes(backup, "an older copy");
+    TMessageBoxRecorder boxes;
+    Start();
+    ASSERT_GE(Lists().AddFile(FProgram), 0);
+    ASSERT_GE(Lists().AddFile(FOther), 0);
+    EXPECT_EQ(SavedList(), (std::vector<std::wstring>{FProgram, FOther}));
+    if (c.BackedUp) {
+        EXPECT_EQ(ReadBytes(backup), c.Bytes);
+        EXPECT_EQ(Texts(boxes),
+                  (std::vector<std::wstring>{IniPath() + L"\r" + kBackedUp + L"\r" + backup}));
+    } else {
+        EXPECT_EQ(ReadBytes(backup), "an older copy");
+        EXPECT_TRUE(boxes.Boxes.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Save, SettingsForeign,
+    testing::Values(TForeignCase{"NotesWithoutSections", true, "some notes\r\nmore\r\n", true},
+                    TForeignCase{"AnotherProgramsSection", true, "[Other]\r\nKept=yes\r\n", true},
+                    TForeignCase{"Zeros", true, std::string(4096, '\0'), true},
+                    TForeignCase{"RandomBytes", true, "\x8f\xff\x01\x02\xfe\x80\r\n\x9c", true},
+                    TForeignCase{"OnlyPlacement", true, "[Bounds]\r\npnlWindow_Left=0\r\n", false},
+                    TForeignCase{"Empty", true, "", false},
+                    TForeignCase{"Absent", false, "", false}),
+    [](const testing::TestParamInfo<TForeignCase>& Info) { return std::string(Info.param.Name); });
+
+TEST_F(SettingsSavedTest, AFailedSaveIsToldOnceWithTheFileAndTheReason) {
+    Given("[AppList]\r\n" + Narrow(FProgram) + "\r\n");
+    ASSERT_TRUE(SetFileAttributesW(IniPath().c_str(), FILE_ATTRIBUTE_READONLY));
+    const std::string before = ReadBytes(IniPath());
+    TMessageBoxRecorder boxes;
+    Start();
+    EXPECT_TRUE(boxes.Boxes.empty());
+    ASSERT_GE(Lists().AddFile(FOther), 0);
+    const std::vector<std::wstring> once = {Told(kSaveFailed, ERROR_ACCESS_DENIED)};
+    EXPECT_EQ(Texts(boxes), once);
+    for (const auto& box : boxes.Boxes)
+        EXPECT_EQ(box.Caption, L"pelk");
+    // Later failures of the same kind, the exit's included, say nothing more.
+    Check().SetAlways(true);
+    Lists().DeleteFiles({0});
+    EXPECT_EQ(Settings().Save(), DWORD(ERROR_ACCESS_DENIED));
+    Program->Shutdown(nullptr);
+    EXPECT_EQ(Texts(boxes), once);
+    EXPECT_EQ(ReadBytes(IniPath()), before);
+}
+
+// No box may wait while the session ends: the failure is told at the next
+// save outside it, if the end is cancelled.
+TEST_F(SettingsSavedTest, NothingIsToldWhileTheSessionEnds) {
+    Given("[AppList]\r\n" + Narrow(FProgram) + "\r\n");
+    ASSERT_TRUE(SetFileAttributesW(IniPath().c_str(), FILE_ATTRIBUTE_READONLY));
+    TMessageBoxRecorder boxes;
+    Start();
+    Program->SaveAtSessionEnd();
+    EXPECT_TRUE(boxes.Boxes.empty());
+    ASSERT_GE(Lists().AddFile(FOther), 0);
+    EXPECT_EQ(Texts(boxes), std::vector<std::wstring>{Told(kSaveFailed, ERROR_ACCESS_DENIED)});
+
+    // A run whose first failure comes at the session's end.
+    Recreate();
+    boxes.Boxes.clear();
+    Start();
+    Program->Shutdown(nullptr, true);
+    EXPECT_TRUE(boxes.Boxes.empty());
+}
+
+TEST_F(SettingsSavedTest, EveryChangeIsSavedAtOnce) {
+    Given("[AppList]\r\n" + Narrow(FProgram) + "\r\n");
+    Start({FMissing});
+    // The command line's file with the saved one.
+    EXPECT_EQ(SavedList(), (std::vector<std::wstring>{FMissing, FProgram}));
+    struct TStep {
+        const char* What;
+        std::function<void()> Run;
+        std::vector<std::wstring> Saved;
+        const wchar_t* Always;
+        const wchar_t* SelectKey;
+    };
+    TMyWStrings two;
+    two.Add(FOther);
+    two.Add(FThird);
+    const std::vector<TStep> steps = {
+        {"added", [&] { Lists().AddFileWithMessage(FOther); }, {FMissing, FProgram, FOther},
+         L"0", L"0"},
+        {"deleted", [&] { Lists().DeleteFiles({0, 2}); }, {FProgram}, L"0", L"0"},
+        {"added with another", [&] { Lists().AddFiles(two); }, {FProgram, FOther, FThird},
+         L"0", L"0"},
+        {"常に抑止", [&] { Check().SetAlways(true); }, {FProgram, FOther, FThird}, L"1", L"0"},
+        {"the pick's key", [&] { Lists().EndPick(IDCANCEL, 3); }, {FProgram, FOther, FThird},
+         L"1", L"3"},
+    };
+    for (const TStep& s : steps) {
+        SCOPED_TRACE(s.What);
+        s.Run();
+        EXPECT_EQ(SavedList(), s.Saved);
+        EXPECT_EQ(Option(L"Always"), s.Always);
+        EXPECT_EQ(Option(L"SelectKey"), s.SelectKey);
+    }
+}
+
+TEST_F(SettingsSavedTest, NothingIsSavedAtTheStartUnlessTheCommandLineRegistered) {
+    Start({L"", FFolder});
+    EXPECT_EQ(GetFileAttributesW(IniPath().c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The saves along the way leave the file after a normal exit as the exit's
+// save alone would have written it.
+TEST_F(SettingsSavedTest, SavingEachChangeEndsInTheFileOfOneSaveAtTheExit) {
+    const std::string start =
+        "[Other]\r\nKept=yes\r\n[AppList]\r\n" + Narrow(FProgram) + "\r\n";
+    const std::wstring japanese = Dir.File(L"\x30c4\x30fc\x30eb.exe");
+    auto run = [&](bool EachChange) {
+        Recreate();
+        Given(start);
+        Bounds.Form.Bounds = kStartForm;
+        Bounds.Panel.Bounds = kStartPanel;
+        if (!EachChange) {
+            Lists().OnChanged = nullptr;
+            Check().OnChanged = nullptr;
+        }
+        Start();
+        Lists().AddFile(japanese);
+        Lists().AddFile(FOther);
+        Lists().DeleteFiles({1});
+        Check().SetAlways(true);
+        Lists().EndPick(IDCANCEL, 2);
+        Bounds.Form.Bounds = RECT{10, 20, 610, 420};
+        Bounds.Panel.Bounds = RECT{0, 75, 150, 300};
+        Program->Shutdown(nullptr);
+        return ReadBytes(IniPath());
+    };
+    const std::string once = run(false);
+    EXPECT_EQ(run(true), once);
+    EXPECT_NE(once, start);
 }
 
 } // namespace
