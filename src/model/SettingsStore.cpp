@@ -16,6 +16,10 @@ constexpr wchar_t kOptionSection[] = L"Option";
 constexpr wchar_t kSelectKeyKey[] = L"SelectKey";
 constexpr wchar_t kAlwaysKey[] = L"Always";
 constexpr wchar_t kAppListSection[] = L"AppList";
+// The entries marked "画面はオフにしてよい", one path a line as in the
+// registered list: a section of their own keeps the registered list's lines
+// as they always were.
+constexpr wchar_t kSystemOnlySection[] = L"SystemOnly";
 
 // A hand-edited or damaged value beyond 32 bits costs that one value its
 // default, not the start of the program and the registered list with it.
@@ -80,6 +84,17 @@ void TMySettingsStore::Load() {
         const std::wstring line = TrimText(lines.Get(i));
         if (!line.empty()) FLists.AddFileWithMessage(AppListPath(line));
     }
+
+    // A mark for a file that is not registered has nothing to mark.
+    TMyWStrings marks;
+    ini.ReadSectionLines(kSystemOnlySection, marks);
+    TMyFileInfoList& appList = FLists.AppList();
+    for (int i = 0; i < marks.Count(); ++i) {
+        const std::wstring line = TrimText(marks.Get(i));
+        if (line.empty()) continue;
+        if (T_FileInfo* entry = appList.Info(appList.IndexOfPath(AppListPath(line))))
+            entry->SystemOnly = true;
+    }
 }
 
 void TMySettingsStore::Save() {
@@ -90,12 +105,20 @@ void TMySettingsStore::Save() {
     // themselves keep their keys.
     TMyFileInfoList& appList = FLists.AppList();
     TMyWStrings paths;
+    TMyWStrings marks;
     for (int i = 0; i < appList.Count(); ++i) {
         const T_FileInfo* entry = appList.Info(i);
-        paths.Add(AppListLine(entry ? entry->Path : appList.Get(i)));
+        const std::wstring line = AppListLine(entry ? entry->Path : appList.Get(i));
+        paths.Add(line);
+        if (entry && entry->SystemOnly) marks.Add(line);
     }
     ini.WriteControlBounds(FBounds.FormBounds());
     ini.WriteControlBounds(FBounds.WindowPanelBounds());
     ini.WriteSectionLines(kAppListSection, paths);
+    // Without marks the file stays as it was before there were any.
+    if (marks.Count() > 0)
+        ini.WriteSectionLines(kSystemOnlySection, marks);
+    else
+        ini.EraseSection(kSystemOnlySection);
     // The file is written when ini goes.
 }

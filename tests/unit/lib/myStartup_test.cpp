@@ -131,8 +131,7 @@ TEST_F(StartupShortcut, IsMadeToStartTheProgramMinimisedInItsFolderAndRemoved) {
     const TLinkRead link = ReadLink(Folder + L"\\pelk.lnk");
     ASSERT_TRUE(link.Loaded);
     EXPECT_TRUE(SamePath(link.Target, Exe)) << link.Target;
-    EXPECT_TRUE(SamePath(link.WorkingFolder, FDir.File(L"Program Files")))
-        << link.WorkingFolder;
+    EXPECT_TRUE(SamePath(link.WorkingFolder, FDir.File(L"Program Files"))) << link.WorkingFolder;
     EXPECT_EQ(ShowCommandField(Folder + L"\\pelk.lnk"), SW_SHOWMINNOACTIVE);
     if (!UnderWine()) EXPECT_EQ(link.ShowCommand, SW_SHOWMINNOACTIVE);
     // Another copy of the program is not started by it.
