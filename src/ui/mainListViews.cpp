@@ -13,6 +13,9 @@ namespace {
 
 constexpr UINT kItemTextFlags = DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER; // 0x824
 constexpr wchar_t kConfirmCaption[] = L"確認";
+// After the file's name and folder in the information panel, for an entry
+// marked so.
+constexpr wchar_t kSystemOnlySuffix[] = L"（画面はオフにしてよい）";
 
 // Fills the item's rectangle and gives back where its text goes. A selected
 // item of a list without the focus is drawn in the button colours, so that
@@ -46,6 +49,8 @@ void TRev_ERIREzeVuzirIr::lstAppListDrawItem(TMyCustomListBox& Control, int Inde
     TMyCanvas& canvas = Control.Canvas();
     if (!entry->Exists) canvas.Font.Style |= fsStrikeOut;
     if (entry->Running) canvas.Font.Style |= fsBold;
+    // Lets the screen sleep: told apart by its slant.
+    if (entry->SystemOnly) canvas.Font.Style |= fsItalic;
     canvas.DrawString(entry->Path.c_str(), -1, text, kItemTextFlags);
 }
 
@@ -82,7 +87,8 @@ void TRev_ERIREzeVuzirIr::lstAppListClick(TMyControl& Sender) {
         entry->Exists = false;
         list->Invalidate();
     }
-    lblFileName.SetCaption(entry->FileName + L" | " + entry->Folder);
+    lblFileName.SetCaption(FileInfoLine(entry->FileName, entry->Folder) +
+                           (entry->SystemOnly ? kSystemOnlySuffix : L""));
     ShowFileInfo(entry->Path);
 }
 

@@ -102,6 +102,25 @@ TEST_F(MainListsTest, RegisteredItemsShowThePathStruckOutWhenMissingAndBoldWhenR
     ExpectDrawn(AppList(), 0, FProgram, 0, back, text);
 }
 
+TEST_F(MainListsTest, AnEntryThatLetsTheScreenSleepIsSlantedAndThePanelSaysSo) {
+    const COLORREF back = GetSysColor(COLOR_WINDOW);
+    const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+    Entry(0).SystemOnly = true;
+    Entry(2).SystemOnly = true;
+    Entry(2).Running = true;
+    ExpectDrawn(AppList(), 0, FProgram, fsItalic, back, text);
+    ExpectDrawn(AppList(), 1, FMissing, fsStrikeOut, back, text);
+    ExpectDrawn(AppList(), 2, FOther, fsBold | fsItalic, back, text);
+
+    Select(AppList(), {0}, 0);
+    Form->lstAppListClick(AppList());
+    EXPECT_EQ(Form->lblFileName.Caption(),
+              L"Tools App.exe | " + ExtractDir(FProgram) + L"（画面はオフにしてよい）");
+    Entry(0).SystemOnly = false;
+    Form->lstAppListClick(AppList());
+    EXPECT_EQ(Form->lblFileName.Caption(), L"Tools App.exe | " + ExtractDir(FProgram));
+}
+
 TEST_F(MainListsTest, ASelectionWithoutTheFocusIsDrawnInTheButtonColours) {
     Select(AppList(), {0}, 0);
     ASSERT_NE(GetFocus(), AppList().Handle());
