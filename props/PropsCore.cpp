@@ -238,7 +238,7 @@ bool DecodeInput(const std::string& Fields, TPropInput& Input) {
 }
 
 uint64_t RunProperties(const std::vector<TProperty>& List, const TRunOptions& Options) {
-    SetMessageBoxProc(RecordBox);
+    decltype(MyMessageBoxW)::TOverride boxes(MyMessageBoxW, &RecordBox);
     SetUnhandledExceptionFilter(LastWords);
     std::set_terminate(Terminated);
     std::FILE* failures = OpenFailures(Options.FailuresFile);
@@ -296,7 +296,7 @@ uint64_t RunProperties(const std::vector<TProperty>& List, const TRunOptions& Op
 
 uint64_t ReplayFailures(const std::vector<TProperty>& List, const std::string& File,
                         const std::string& FailuresFile) {
-    SetMessageBoxProc(RecordBox);
+    decltype(MyMessageBoxW)::TOverride boxes(MyMessageBoxW, &RecordBox);
     SetUnhandledExceptionFilter(LastWords);
     std::set_terminate(Terminated);
     std::ifstream in(File, std::ios::binary);

@@ -12,6 +12,7 @@
 #include "PropsCore.h"
 #include "PropsGen.h"
 #include "lib/myTextEncoding.h"
+#include "lib/myTextFile.h"
 
 namespace {
 

@@ -1,14 +1,13 @@
 #include "controls/myDragAndDrop.h"
 
+#include "lib/myHandle.h"
+
 #include <vector>
 
 TMyDropFiles::TMyDropFiles(HDROP Drop, HWND Window) : WindowHandle(Window), Target(Window) {
     DragAcceptFiles(WindowHandle, FALSE);
     // Whatever happens below, the drop's memory goes back.
-    struct TDropRelease {
-        HDROP Drop;
-        ~TDropRelease() { DragFinish(Drop); }
-    } release{Drop};
+    TMyScopeExit release([Drop] { DragFinish(Drop); });
     try {
         Read(Drop);
     } catch (...) {

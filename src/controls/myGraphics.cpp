@@ -1,5 +1,7 @@
 #include "controls/myGraphics.h"
 
+#include "lib/myHandle.h"
+
 COLORREF ColorToRGB(TColor Color) {
     if (Color & 0x80000000) return GetSysColor(static_cast<int>(Color & 0xFF));
     return Color & 0xFFFFFF;
@@ -16,9 +18,8 @@ int WindowDpi(HWND Window) {
         const UINT dpi = getDpiForWindow(Window);
         if (dpi > 0) return static_cast<int>(dpi);
     }
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
-    if (screen) ReleaseDC(nullptr, screen);
+    TMyScreenDC screen;
+    const int dpi = screen.Handle() ? GetDeviceCaps(screen.Handle(), LOGPIXELSY) : 0;
     return dpi > 0 ? dpi : kDesignDpi;
 }
 
@@ -65,12 +66,11 @@ HFONT TMyFont::Handle(TFontStyles Style) {
 }
 
 int TMyFont::LineHeight() {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, Handle());
+    TMyScreenDC dc;
+    HGDIOBJ old = SelectObject(dc.Handle(), Handle());
     TEXTMETRICW tm = {};
-    GetTextMetricsW(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
+    GetTextMetricsW(dc.Handle(), &tm);
+    SelectObject(dc.Handle(), old);
     return tm.tmHeight;
 }
 

@@ -6,40 +6,11 @@
 #include <cstring>
 #include <new>
 
+#include "controls/myClipboard.h"
 #include "lib/myApp.h"
 #include "lib/myErrors.h"
+#include "lib/myHandle.h"
 #include "lib/myTextEncoding.h"
-
-namespace {
-
-// The clipboard, open for a scope and closed on every way out.
-class TClipboardScope {
-  public:
-    explicit TClipboardScope(HWND Owner) : FOpen(OpenClipboard(Owner) != FALSE) {}
-    TClipboardScope(const TClipboardScope&) = delete;
-    TClipboardScope& operator=(const TClipboardScope&) = delete;
-    ~TClipboardScope() {
-        if (FOpen) CloseClipboard();
-    }
-    bool Open() const { return FOpen; }
-
-  private:
-    bool FOpen;
-};
-
-void PutClipboardBlock(UINT Format, const void* Data, size_t Bytes) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_DDESHARE, Bytes);
-    if (!block) return;
-    if (void* p = GlobalLock(block)) {
-        std::memcpy(p, Data, Bytes);
-        GlobalUnlock(block);
-        // The clipboard owns the block once it has taken it.
-        if (SetClipboardData(Format, block)) return;
-    }
-    GlobalFree(block);
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // The items as a backing list
@@ -385,10 +356,7 @@ void TMyCustomListBox::DrawItem(int Index, const RECT& Rect, UINT State) {
 
 void TMyCustomListBox::DrawRequest(const DRAWITEMSTRUCT& Item) {
     TMyCanvas canvas(Item.hDC, Font());
-    struct TDrawing {
-        TMyCanvas*& Canvas;
-        ~TDrawing() { Canvas = nullptr; }
-    } drawing{FCanvas};
+    TMyScopeExit drawing([this] { FCanvas = nullptr; });
     FCanvas = &canvas;
     canvas.Brush.Color = Color();
     canvas.Font.Color = Font().Color;
@@ -486,41 +454,4 @@ bool TMyListBox::Create(const TMyListBoxArgs& Args) {
     TMyListBoxArgs args = Args;
     args.Style = AllowedStyle(Args.Style);
     return TMyCustomListBox::Create(args);
-}
-
-// ---------------------------------------------------------------------------
-// Clipboard
-
-std::wstring GetClipboardWideText() {
-    UINT formats[] = {CF_UNICODETEXT, CF_TEXT};
-    const int format = GetPriorityClipboardFormat(formats, 2);
-    if (format <= 0) return {};
-    TClipboardScope clipboard(ApplicationWindow());
-    if (!clipboard.Open()) return {};
-    HANDLE data = GetClipboardData(static_cast<UINT>(format));
-    if (!data || GlobalFlags(data) == GMEM_INVALID_HANDLE) return {};
-    const void* p = GlobalLock(data);
-    if (!p) return {};
-    // Never past the block, whether or not another program ended its text.
-    const size_t bytes = GlobalSize(data);
-    std::wstring text;
-    if (format == CF_UNICODETEXT) {
-        const auto* w = static_cast<const wchar_t*>(p);
-        text.assign(w, wcsnlen(w, bytes / sizeof(wchar_t)));
-    } else {
-        const auto* a = static_cast<const char*>(p);
-        text = AnsiToWide(std::string(a, strnlen(a, bytes)));
-    }
-    GlobalUnlock(data);
-    return text;
-}
-
-void SetClipboardWideText(const std::wstring& Text) {
-    if (Text.empty()) return;
-    TClipboardScope clipboard(ApplicationWindow());
-    if (!clipboard.Open()) return;
-    EmptyClipboard();
-    PutClipboardBlock(CF_UNICODETEXT, Text.c_str(), (Text.size() + 1) * sizeof(wchar_t));
-    const std::string ansi = WideToAnsi(Text);
-    PutClipboardBlock(CF_TEXT, ansi.c_str(), ansi.size() + 1);
 }

@@ -189,10 +189,3 @@ class TMyListBox : public TMyCustomListBox {
     static TListBoxStyle AllowedStyle(TListBoxStyle Style);
     bool Create(const TMyListBoxArgs& Args);
 };
-
-// The clipboard's text: CF_UNICODETEXT, else CF_TEXT widened with the
-// system code page; empty when there is none or the clipboard is busy.
-std::wstring GetClipboardWideText();
-// Puts Text on the clipboard as CF_UNICODETEXT and CF_TEXT (system code
-// page); an empty Text leaves the clipboard alone.
-void SetClipboardWideText(const std::wstring& Text);

@@ -12,9 +12,6 @@
 
 namespace {
 
-TShellExecuteExProc FShellExecuteEx = &ShellExecuteExW;
-TShellExecuteProc FShellExecute = &ShellExecuteW;
-
 bool IsPathDelimiter(wchar_t c) {
     return c == L'\\' || c == L'/' || c == L':';
 }
@@ -226,17 +223,10 @@ std::wstring GetFirstArg(const std::wstring& CommandLine) {
     return count > 0 ? args[0] : L"";
 }
 
-TShellExecuteExProc SetShellExecuteExProc(TShellExecuteExProc Proc) {
-    TShellExecuteExProc previous = FShellExecuteEx;
-    FShellExecuteEx = Proc ? Proc : &ShellExecuteExW;
-    return previous;
-}
-
-TShellExecuteProc SetShellExecuteProc(TShellExecuteProc Proc) {
-    TShellExecuteProc previous = FShellExecute;
-    FShellExecute = Proc ? Proc : &ShellExecuteW;
-    return previous;
-}
+TMySystemCall<BOOL(SHELLEXECUTEINFOW* Info)> MyShellExecuteEx{&ShellExecuteExW};
+TMySystemCall<HINSTANCE(HWND Owner, LPCWSTR Verb, LPCWSTR File, LPCWSTR Parameters, LPCWSTR Folder,
+                        INT ShowCommand)>
+    MyShellExecute{&ShellExecuteW};
 
 void ShowFileProperties(const std::wstring& Path) {
     // The size is that of the structure this program is built with: the
@@ -248,12 +238,12 @@ void ShowFileProperties(const std::wstring& Path) {
     info.lpVerb = L"properties";
     info.lpFile = Path.c_str();
     info.nShow = SW_HIDE;
-    FShellExecuteEx(&info);
+    MyShellExecuteEx(&info);
 }
 
 void ExploreFileFolder(const std::wstring& Path) {
-    FShellExecute(ApplicationWindow(), nullptr, ExtractPath(Path).c_str(), nullptr, nullptr,
-                  SW_SHOW);
+    MyShellExecute(ApplicationWindow(), nullptr, ExtractPath(Path).c_str(), nullptr, nullptr,
+                   SW_SHOW);
 }
 
 void ShellOpen(const std::wstring& File, const std::wstring& Params) {
@@ -265,7 +255,7 @@ void ShellOpen(const std::wstring& File, const std::wstring& Params) {
     info.lpFile = File.empty() ? nullptr : File.c_str();
     info.lpParameters = Params.empty() ? nullptr : Params.c_str();
     info.nShow = SW_SHOWNORMAL;
-    FShellExecuteEx(&info);
+    MyShellExecuteEx(&info);
     // Not asked for, but a shell may hand one back all the same.
     if (info.hProcess) CloseHandle(info.hProcess);
 }

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "lib/mySystemCall.h"
+
 struct TMyFileVersionInfo {
     std::wstring Comments;
     std::wstring CompanyName;
@@ -69,9 +71,8 @@ void ShellOpenFile(const std::wstring& File);
 
 // The shell calls behind the actions above, replaceable so that a test can
 // see what would be asked for without a properties sheet or a file manager
-// opening. Each setter returns the previous call; null puts back the shell's.
-using TShellExecuteExProc = BOOL(WINAPI*)(SHELLEXECUTEINFOW* Info);
-TShellExecuteExProc SetShellExecuteExProc(TShellExecuteExProc Proc);
-using TShellExecuteProc = HINSTANCE(WINAPI*)(HWND Owner, LPCWSTR Verb, LPCWSTR File,
-                                             LPCWSTR Parameters, LPCWSTR Folder, INT ShowCommand);
-TShellExecuteProc SetShellExecuteProc(TShellExecuteProc Proc);
+// opening.
+extern TMySystemCall<BOOL(SHELLEXECUTEINFOW* Info)> MyShellExecuteEx;
+extern TMySystemCall<HINSTANCE(HWND Owner, LPCWSTR Verb, LPCWSTR File, LPCWSTR Parameters,
+                               LPCWSTR Folder, INT ShowCommand)>
+    MyShellExecute;

@@ -3,6 +3,8 @@
 // function gives them back.
 
 #include <windows.h>
+#include <objbase.h>
+#include <unknwn.h>
 
 #include <memory>
 #include <utility>
@@ -22,6 +24,48 @@ struct TMyFindCloser {
 };
 // A FindFirstFileW search.
 using TMyFindHandle = std::unique_ptr<void, TMyFindCloser>;
+
+struct TMyComReleaser {
+    void operator()(IUnknown* Object) const {
+        if (Object) Object->Release();
+    }
+};
+// An interface pointer that COM handed us: released once, however we leave.
+template <class T> using TMyComPtr = std::unique_ptr<T, TMyComReleaser>;
+
+// The screen's device context for a scope, for questions such as its DPI or
+// a font's metrics. Null when the system gives none.
+class TMyScreenDC {
+  public:
+    TMyScreenDC() : FDC(GetDC(nullptr)) {}
+    TMyScreenDC(const TMyScreenDC&) = delete;
+    TMyScreenDC& operator=(const TMyScreenDC&) = delete;
+    ~TMyScreenDC() {
+        if (FDC) ReleaseDC(nullptr, FDC);
+    }
+    HDC Handle() const { return FDC; }
+
+  private:
+    HDC FDC;
+};
+
+// COM on this thread for a scope. The apartment is left only when joining it
+// succeeded (S_FALSE, already joined, counts too); a thread of another model
+// keeps its own.
+class TMyComScope {
+  public:
+    explicit TMyComScope(DWORD Model = COINIT_APARTMENTTHREADED)
+        : FResult(CoInitializeEx(nullptr, Model)) {}
+    TMyComScope(const TMyComScope&) = delete;
+    TMyComScope& operator=(const TMyComScope&) = delete;
+    ~TMyComScope() {
+        if (SUCCEEDED(FResult)) CoUninitialize();
+    }
+    HRESULT Result() const { return FResult; }
+
+  private:
+    HRESULT FResult;
+};
 
 // Sets the process's error mode for a scope, e.g. to keep the system from
 // asking for a missing disk, and puts the caller's mode back.

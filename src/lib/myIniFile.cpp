@@ -14,6 +14,7 @@
 #include "lib/myInteger.h"
 #include "lib/myHandle.h"
 #include "lib/myString.h"
+#include "lib/myTextFile.h"
 
 namespace {
 
@@ -31,21 +32,15 @@ std::wstring ValuePart(const std::wstring& Line) {
     return eq == std::wstring::npos ? std::wstring() : Line.substr(eq + 1);
 }
 
-int CompareNames(const std::wstring& A, const std::wstring& B) {
-    const int la = static_cast<int>(std::min<size_t>(A.size(), INT_MAX));
-    const int lb = static_cast<int>(std::min<size_t>(B.size(), INT_MAX));
-    return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, A.data(), la, B.data(), lb);
-}
-
 bool SameName(const std::wstring& A, const std::wstring& B) {
-    return CompareNames(A, B) == CSTR_EQUAL;
+    return CompareLocaleText(A, B, NORM_IGNORECASE) == 0;
 }
 
 // Names seen so far, in the same order of comparison as SameName, so that a
 // large section is cleaned in n log n rather than n squared.
 struct TNameLess {
     bool operator()(const std::wstring& A, const std::wstring& B) const {
-        return CompareNames(A, B) == CSTR_LESS_THAN;
+        return CompareLocaleText(A, B, NORM_IGNORECASE) == -1;
     }
 };
 using TNameSet = std::set<std::wstring, TNameLess>;

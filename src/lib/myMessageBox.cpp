@@ -2,23 +2,16 @@
 
 #include "lib/myApp.h"
 
-namespace {
-TMessageBoxProc FMessageBoxProc = &MessageBoxW;
-}
-
-TMessageBoxProc SetMessageBoxProc(TMessageBoxProc Proc) {
-    TMessageBoxProc previous = FMessageBoxProc;
-    FMessageBoxProc = Proc ? Proc : &MessageBoxW;
-    return previous;
-}
+TMySystemCall<int(HWND Owner, LPCWSTR Text, LPCWSTR Caption, UINT Flags)> MyMessageBoxW{
+    &MessageBoxW};
 
 int MyMessageBox(const std::wstring& Text, const std::wstring& Caption, UINT Flags) {
     HWND w = ActiveFormWindow();
     if (!w) w = ApplicationWindow();
     // Raise our own window first so that the box does not open behind it.
     if (w) SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    return FMessageBoxProc(ApplicationWindow(), Text.c_str(), Caption.c_str(),
-                           Flags | MB_SETFOREGROUND);
+    return MyMessageBoxW(ApplicationWindow(), Text.c_str(), Caption.c_str(),
+                         Flags | MB_SETFOREGROUND);
 }
 
 int MyShowMessage(const std::wstring& Text, const std::wstring& Caption) {

@@ -7,13 +7,13 @@
 
 #include <string>
 
+#include "lib/mySystemCall.h"
+
 int MyMessageBox(const std::wstring& Text, const std::wstring& Caption, UINT Flags);
 int MyShowMessage(const std::wstring& Text, const std::wstring& Caption);
 int MyConfirmEx(const std::wstring& Text, const std::wstring& Caption, UINT Flags);
 int MyConfirm(const std::wstring& Text, const std::wstring& Caption);
 
 // The system call that shows the box. Tests put a recorder here to see what
-// would be shown without blocking on a modal loop; the previous one is
-// returned so that it can be put back.
-using TMessageBoxProc = int(WINAPI*)(HWND Owner, LPCWSTR Text, LPCWSTR Caption, UINT Flags);
-TMessageBoxProc SetMessageBoxProc(TMessageBoxProc Proc);
+// would be shown without blocking on a modal loop.
+extern TMySystemCall<int(HWND Owner, LPCWSTR Text, LPCWSTR Caption, UINT Flags)> MyMessageBoxW;

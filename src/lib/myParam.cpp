@@ -172,3 +172,33 @@ int GetParamCount() {
 std::wstring GetParamText() {
     return MyParam().ParamText();
 }
+
+std::wstring FullPathOfToken(const std::wstring& Token) {
+    const std::wstring text = TrimText(Token);
+    if (text.empty()) return Token;
+    // https://learn.microsoft.com/windows/win32/api/fileapi/nf-fileapi-getfullpathnamew
+    // The first call tells the length the path needs; the folder may change
+    // between the calls, so ask until it fits.
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetFullPathNameW(text.c_str(), static_cast<DWORD>(path.size()), path.data(), nullptr);
+        if (length == 0) return Token;
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(length);
+    }
+}
+
+void GetFullPathParams(TMyParam& Param, TMyWStrings& List) {
+    List.Clear();
+    for (int i = 0; i < Param.Params.Count(); ++i) {
+        const std::wstring token = Param.Params.Get(i);
+        // Options[0] is the program's own name.
+        const size_t option = static_cast<size_t>(i) + 1;
+        const bool isOption = option < Param.Options.size() && Param.Options[option].IsOption;
+        List.Add(isOption ? token : FullPathOfToken(token));
+    }
+}

@@ -66,3 +66,12 @@ class TMyParam {
 TMyParam& MyParam();
 int GetParamCount();
 std::wstring GetParamText();
+
+// A file token as a full path against the current folder (GetFullPathNameW),
+// the blanks around it removed first: the token as it stands when it is
+// empty or cannot be resolved. A relative name means the folder of the
+// process that was given it, so it is resolved there and nowhere else.
+std::wstring FullPathOfToken(const std::wstring& Token);
+// Clears List and fills it with Param's parameters after the program's name,
+// every file token a full path, options as they stand.
+void GetFullPathParams(TMyParam& Param, TMyWStrings& List);

@@ -7,13 +7,9 @@
 #include <memory>
 
 #include "lib/myFile.h"
+#include "lib/myHandle.h"
 
 namespace {
-
-struct TComReleaser {
-    void operator()(IUnknown* Object) const { Object->Release(); }
-};
-template <class T> using TComPtr = std::unique_ptr<T, TComReleaser>;
 
 bool HasLinkExtension(const std::wstring& Path) {
     std::wstring ext = ExtractExt(Path);
@@ -30,12 +26,12 @@ std::wstring ResolveShortcut(const std::wstring& Path) {
     HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                   reinterpret_cast<void**>(&rawLink));
     if (FAILED(hr)) throw EOleSysError("cannot create the shell link object", hr);
-    TComPtr<IShellLinkW> link(rawLink);
+    TMyComPtr<IShellLinkW> link(rawLink);
 
     IPersistFile* rawFile = nullptr;
     if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&rawFile))))
         return Path;
-    TComPtr<IPersistFile> file(rawFile);
+    TMyComPtr<IPersistFile> file(rawFile);
     if (FAILED(file->Load(Path.c_str(), STGM_READ))) return Path;
 
     // Finds a target that has moved; the shell may show its own search

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <climits>
 #include <string_view>
 
 namespace {
@@ -107,4 +108,10 @@ std::wstring CutText(const std::wstring& Text, size_t MaxLength) {
     // Half a character would show as a box, or end the text for some readers.
     if (length > 0 && IS_HIGH_SURROGATE(Text[length - 1])) --length;
     return Text.substr(0, length) + L"…";
+}
+
+int CompareLocaleText(std::wstring_view A, std::wstring_view B, DWORD Flags) {
+    const int la = static_cast<int>(std::min<size_t>(A.size(), INT_MAX));
+    const int lb = static_cast<int>(std::min<size_t>(B.size(), INT_MAX));
+    return CompareStringW(LOCALE_USER_DEFAULT, Flags, A.data(), la, B.data(), lb) - 2;
 }

@@ -3,7 +3,10 @@
 // arguments alone; comparisons are code unit by code unit unless a routine
 // says otherwise.
 
+#include <windows.h>
+
 #include <string>
+#include <string_view>
 
 // S without Prefix at its start, when it has it.
 std::wstring RemovePrefix(const std::wstring& S, const std::wstring& Prefix);
@@ -21,6 +24,11 @@ std::wstring AddSuffix(const std::wstring& S, const std::wstring& Suffix);
 // empty S or OldText gives S.
 std::wstring ReplaceAll(const std::wstring& S, const std::wstring& OldText,
                         const std::wstring& NewText, bool CaseSensitive = true);
+
+// A and B compared by CompareStringW in the user's locale with Flags
+// (NORM_IGNORECASE and the like), the whole of each view: -1, 0 or +1, and
+// -2 when the system cannot compare them.
+int CompareLocaleText(std::wstring_view A, std::wstring_view B, DWORD Flags);
 
 // S upper-cased by the system's Unicode mapping (CharUpperBuffW), one code
 // unit for one, so positions in the result are those of S.

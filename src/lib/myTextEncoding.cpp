@@ -12,6 +12,7 @@
 
 #include "lib/myApp.h"
 #include "lib/myErrors.h"
+#include "lib/myHandle.h"
 
 namespace {
 
@@ -147,10 +148,6 @@ const CLSID MultiLanguageClass = {
     0x275C23E2, 0x3747, 0x11D0, {0x9F, 0xEA, 0x00, 0xAA, 0x00, 0x3F, 0x86, 0x46}};
 const IID MultiLanguage2Interface = {
     0xDCCFC164, 0x2B38, 0x11D2, {0xB7, 0xEC, 0x00, 0xC0, 0x4F, 0x8F, 0x5D, 0x9A}};
-
-struct TComRelease {
-    void operator()(IUnknown* Object) const { Object->Release(); }
-};
 
 bool IsHiraganaOrKatakana(wchar_t c) {
     return (c >= 0x3041 && c <= 0x3093) || (c >= 0x30A1 && c <= 0x30F6);
@@ -396,7 +393,7 @@ UINT DetectCodePage(const void* Buffer, int Length) {
                                 MultiLanguage2Interface, reinterpret_cast<void**>(&raw))) ||
         !raw)
         return unknown;
-    std::unique_ptr<IMultiLanguage2, TComRelease> multiLanguage(raw);
+    TMyComPtr<IMultiLanguage2> multiLanguage(raw);
     // https://learn.microsoft.com/en-us/previous-versions/windows/internet-explorer/ie-developer/platform-apis/aa741036(v=vs.85)
     std::vector<char> source(static_cast<const char*>(Buffer),
                              static_cast<const char*>(Buffer) + Length);

@@ -4,7 +4,7 @@
 // texts, and the lossless 8-bit form in which lists keep their items.
 // Every conversion goes through the system's code-page services (myCodePage); only
 // ISO-2022-JP has a small layer of its own over EUC-JP for systems that lack
-// code page 50220. Reading and writing files live in myTextFile.cpp.
+// code page 50220. Reading and writing files live in myTextFile.h.
 
 #include <windows.h>
 
@@ -33,30 +33,6 @@ constexpr TTextKind tkHexDump = 11; // reading only: a hexadecimal listing
 constexpr unsigned char lbCrLf = 0;
 constexpr unsigned char lbCr = 1;
 constexpr unsigned char lbLf = 2;
-
-// Reads the whole file; its size comes from FindFirstFileW. A file of 4 GiB
-// or more raises ERangeError. A missing file leaves Text empty and Kind as it was.
-void LoadTextFile(const std::wstring& Path, TTextKind& Kind, std::wstring& Text);
-// Reads the first Size bytes, retrying a locked file; Kind is in/out. A mark
-// at the start overrides Kind, except for tkHexDump, which lists every byte.
-// Only the bytes actually read count when the file is shorter than Size.
-void ReadTextFile(const std::wstring& Path, TTextKind& Kind, DWORD Size, std::wstring& Text);
-// Writes the whole file; false when it cannot be created, when the text
-// does not convert to Kind (the file is then left as it was), or when any
-// byte could not be written (a full disk included).
-bool SaveTextFile(const std::wstring& Path, const std::wstring& Text, TTextKind Kind);
-// Writes the whole file so that a crash leaves the old text or the new one,
-// never a part: into a temporary file beside it, flushed, that ReplaceFileW
-// puts in its place (the file keeps its attributes, access rights and
-// creation time; a hard link to it keeps the old text). Where no temporary
-// file can be made or put in place, the file is written in place and
-// flushed. False when that fails too, or when the text does not convert, or
-// the file is read-only: the old file is then as it was. A file that holds
-// the same bytes already is left untouched, and that is a success.
-bool ReplaceTextFile(const std::wstring& Path, const std::wstring& Text, TTextKind Kind);
-// The file's whole content in Kind (tkAuto chosen as on writing), mark
-// included; false when the system cannot convert the text.
-bool TextFileBytes(const std::wstring& Text, TTextKind Kind, std::string& Bytes);
 
 TTextKind DetectTextKind(const void* Buffer, int Length);
 TTextKind CodePageToTextKind(UINT CodePage);

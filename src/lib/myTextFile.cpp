@@ -1,7 +1,4 @@
-// Whole text files in and out: the reading and writing half of the text
-// encodings, declared in myTextEncoding.h.
-
-#include "lib/myTextEncoding.h"
+#include "lib/myTextFile.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include "lib/myFile.h"
 #include "lib/myMessageBox.h"
 #include "lib/myString.h"
+#include "lib/myTextFile.h"
 
 namespace {
 
@@ -54,10 +55,7 @@ std::wstring NamePart(const std::wstring& Item) {
 }
 
 bool SameTextIgnoringCase(const std::wstring& A, const std::wstring& B) {
-    const int la = static_cast<int>(std::min<size_t>(A.size(), INT_MAX));
-    const int lb = static_cast<int>(std::min<size_t>(B.size(), INT_MAX));
-    return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, A.data(), la, B.data(), lb) ==
-           CSTR_EQUAL;
+    return CompareLocaleText(A, B, NORM_IGNORECASE) == 0;
 }
 
 } // namespace

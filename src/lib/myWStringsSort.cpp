@@ -14,13 +14,6 @@
 
 namespace {
 
-// CompareStringW in the user's locale as -1, 0 or +1; -2 when the call fails.
-int CompareWide(DWORD Flags, std::wstring_view A, std::wstring_view B) {
-    const int la = static_cast<int>(std::min<size_t>(A.size(), INT_MAX));
-    const int lb = static_cast<int>(std::min<size_t>(B.size(), INT_MAX));
-    return CompareStringW(LOCALE_USER_DEFAULT, Flags, A.data(), la, B.data(), lb) - 2;
-}
-
 bool IsAsciiDigit(wchar_t c) {
     return c >= L'0' && c <= L'9';
 }
@@ -89,10 +82,9 @@ const TMyWStringsCompare NaturalOrder = [](TMyWStrings& List, int I, int J) {
 // Comparisons
 
 int CompareTextLocale(const std::wstring& A, const std::wstring& B) {
-    return CompareStringW(LOCALE_USER_DEFAULT,
-                          NORM_IGNORECASE | NORM_IGNORENONSPACE | SORT_STRINGSORT, A.c_str(), -1,
-                          B.c_str(), -1) -
-           2;
+    // Up to the first zero, as the C strings the callers once passed.
+    return CompareLocaleText(A.c_str(), B.c_str(),
+                             NORM_IGNORECASE | NORM_IGNORENONSPACE | SORT_STRINGSORT);
 }
 
 int NaturalCompareText(const std::wstring& A, const std::wstring& B) {
@@ -142,7 +134,7 @@ int NaturalComparePath(const std::wstring& A, const std::wstring& B) {
 }
 
 int TMyWStrings::DefaultCompare(int I, int J) {
-    return CompareWide(CaseSensitive ? 0 : NORM_IGNORECASE, Get(I), Get(J));
+    return CompareLocaleText(Get(I), Get(J), CaseSensitive ? 0 : NORM_IGNORECASE);
 }
 
 int TMyWStrings::NaturalCompare(int I, int J) {
@@ -158,7 +150,7 @@ bool TMyWStrings::Find(const std::wstring& S, int& Index) {
     const DWORD flags = CaseSensitive ? 0 : NORM_IGNORECASE;
     const int n = Count();
     for (int i = 0; i < n; ++i) {
-        const int c = CompareWide(flags, Get(i), S);
+        const int c = CompareLocaleText(Get(i), S, flags);
         if (c == 0) {
             Index = i;
             return true;

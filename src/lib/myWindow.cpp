@@ -1,5 +1,6 @@
 #include "lib/myWindow.h"
 #include "lib/myHandle.h"
+#include "lib/my_safedll.h"
 
 #include <climits>
 #include <memory>
@@ -8,15 +9,27 @@
 
 namespace {
 
-TOpenProcessProc FOpenProcess = &OpenProcess;
-TSystemMetricsProc FGetSystemMetrics = &GetSystemMetrics;
-TAsyncKeyStateProc FGetAsyncKeyState = &GetAsyncKeyState;
-
 using TProcessHandle = TMyHandle;
+
+// The query's library from the system folder only, never from beside pelk.
+// The loader keeps its own reference for the rest of the run; the query gets
+// one more, which it gives back when it goes.
+HMODULE WINAPI LoadSystemLibraryA(LPCSTR FileName) {
+    std::wstring name;
+    for (const char* c = FileName; *c; ++c)
+        name += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+    HMODULE module = SystemLibrary(name.c_str());
+    if (!module) return nullptr;
+    HMODULE counted = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                            reinterpret_cast<LPCWSTR>(module), &counted))
+        return nullptr;
+    return counted;
+}
 
 // One binding for the whole run: the library stays loaded until exit.
 TMyModuleFileNameQuery& ModuleFileNameQuery() {
-    static TMyModuleFileNameQuery query;
+    static TMyModuleFileNameQuery query(&LoadSystemLibraryA);
     return query;
 }
 
@@ -66,23 +79,9 @@ DWORD TMyModuleFileNameQuery::Query(HANDLE Process, wchar_t* Buffer, DWORD Size)
     return FGetModuleFileNameEx(Process, nullptr, Buffer, Size);
 }
 
-TOpenProcessProc SetOpenProcessProc(TOpenProcessProc Proc) {
-    TOpenProcessProc previous = FOpenProcess;
-    FOpenProcess = Proc ? Proc : &OpenProcess;
-    return previous;
-}
-
-TSystemMetricsProc SetSystemMetricsProc(TSystemMetricsProc Proc) {
-    TSystemMetricsProc previous = FGetSystemMetrics;
-    FGetSystemMetrics = Proc ? Proc : &GetSystemMetrics;
-    return previous;
-}
-
-TAsyncKeyStateProc SetAsyncKeyStateProc(TAsyncKeyStateProc Proc) {
-    TAsyncKeyStateProc previous = FGetAsyncKeyState;
-    FGetAsyncKeyState = Proc ? Proc : &GetAsyncKeyState;
-    return previous;
-}
+TMySystemCall<HANDLE(DWORD Access, BOOL Inherit, DWORD ProcessId)> MyOpenProcess{&OpenProcess};
+TMySystemCall<int(int Index)> MyGetSystemMetrics{&GetSystemMetrics};
+TMySystemCall<SHORT(int Key)> MyGetAsyncKeyState{&GetAsyncKeyState};
 
 DWORD GetWindowProcessId(HWND Window) {
     DWORD pid = 0;
@@ -94,14 +93,51 @@ std::wstring GetWindowExeName(HWND Window) {
     return GetProcessExeName(GetWindowProcessId(Window));
 }
 
+// Paths longer than MAX_PATH exist (\\?\ names, long-path aware
+// systems): the buffer grows until the path fits, up to the longest path the
+// system knows.
+constexpr DWORD kLongestPath = 32768;
+
+std::wstring QueryProcessImagePath(HANDLE Process) {
+    // https://learn.microsoft.com/windows/win32/api/winbase/nf-winbase-queryfullprocessimagenamew
+    for (DWORD size = MAX_PATH + 1;; size *= 2) {
+        std::wstring path(size, L'\0');
+        DWORD length = size;
+        if (QueryFullProcessImageNameW(Process, 0, path.data(), &length)) {
+            path.resize(length);
+            return path;
+        }
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size >= kLongestPath) return {};
+    }
+}
+
+std::wstring QueryProcessModulePath(HANDLE Process) {
+    for (DWORD size = MAX_PATH + 1;; size *= 2) {
+        std::wstring path(size, L'\0');
+        const DWORD length = ModuleFileNameQuery().Query(Process, path.data(), size);
+        if (length == 0) return {};
+        // A path cut to fit fills the whole buffer (with or without its end).
+        if (length < size - 1) {
+            path.resize(length);
+            return path;
+        }
+        if (size >= kLongestPath) return {};
+    }
+}
+
 std::wstring GetProcessExeName(DWORD ProcessId) {
+    // The limited right is granted also for an elevated process, which a
+    // normal pelk may not open for reading its memory.
+    if (TProcessHandle limited(MyOpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, ProcessId));
+        limited) {
+        std::wstring path = QueryProcessImagePath(limited.get());
+        if (!path.empty()) return path;
+    }
+    // Systems (and Wine versions) that do not answer the limited query.
     TProcessHandle process(
-        FOpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, ProcessId));
+        MyOpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, ProcessId));
     if (!process) return {};
-    // One character more than the query may fill, so the text always ends.
-    wchar_t path[MAX_PATH + 1] = {};
-    if (ModuleFileNameQuery().Query(process.get(), path, MAX_PATH) == 0) return {};
-    return path;
+    return QueryProcessModulePath(process.get());
 }
 
 HWND GetWindowFromPoint(POINT Point) {
@@ -170,13 +206,13 @@ bool IsKeyDown(int Key) {
     // GetAsyncKeyState reads the physical buttons; the caller means the
     // logical ones.
     int key = Key;
-    if (FGetSystemMetrics(SM_SWAPBUTTON) != 0) {
+    if (MyGetSystemMetrics(SM_SWAPBUTTON) != 0) {
         if (Key == VK_LBUTTON)
             key = VK_RBUTTON;
         else if (Key == VK_RBUTTON)
             key = VK_LBUTTON;
     }
-    auto state = static_cast<unsigned short>(FGetAsyncKeyState(key));
+    auto state = static_cast<unsigned short>(MyGetAsyncKeyState(key));
     // The low bit only says the key went down at some time since the last call.
     return (state & 0xFF00u) != 0;
 }

@@ -8,13 +8,23 @@
 
 #include <string>
 
+#include "lib/mySystemCall.h"
+
 // Id of the process that created the window; 0 when unknown.
 DWORD GetWindowProcessId(HWND Window);
 // Full path of the executable of the window's process; empty when the
 // process cannot be opened or asked.
 std::wstring GetWindowExeName(HWND Window);
-// The same for a process known by its id.
+// The same for a process known by its id: read through the limited query
+// right (which an elevated process grants as well), else through the
+// module list.
 std::wstring GetProcessExeName(DWORD ProcessId);
+// The executable's Win32 path through a handle with at least
+// PROCESS_QUERY_LIMITED_INFORMATION; empty when it cannot be read.
+std::wstring QueryProcessImagePath(HANDLE Process);
+// The same through GetModuleFileNameExW, which needs
+// PROCESS_QUERY_INFORMATION | PROCESS_VM_READ; empty when it cannot be read.
+std::wstring QueryProcessModulePath(HANDLE Process);
 // The deepest visible window at a screen point, disabled controls included.
 HWND GetWindowFromPoint(POINT Point);
 std::wstring GetExeNameFromPoint(POINT Point);
@@ -32,7 +42,8 @@ bool IsKeyDown(int Key);
 void RestoreWindow(HWND Window);
 
 // GetModuleFileNameExW taken from "PSAPI.dll" at run time, so that the
-// program does not depend on where a system keeps it. The library is loaded
+// program does not depend on where a system keeps it (the program's own
+// query loads it from the system folder only). The library is loaded
 // at the first query and kept while the object lives; a load that fails is
 // tried again at the next query.
 class TMyModuleFileNameQuery {
@@ -60,11 +71,7 @@ class TMyModuleFileNameQuery {
 
 // The system calls behind the queries above whose effects cannot always be
 // produced at will (a process that may not be opened, swapped mouse
-// buttons, a button held down). Each setter returns the previous call so it
-// can be put back; null puts back the system's own.
-using TOpenProcessProc = HANDLE(WINAPI*)(DWORD Access, BOOL Inherit, DWORD ProcessId);
-TOpenProcessProc SetOpenProcessProc(TOpenProcessProc Proc);
-using TSystemMetricsProc = int(WINAPI*)(int Index);
-TSystemMetricsProc SetSystemMetricsProc(TSystemMetricsProc Proc);
-using TAsyncKeyStateProc = SHORT(WINAPI*)(int Key);
-TAsyncKeyStateProc SetAsyncKeyStateProc(TAsyncKeyStateProc Proc);
+// buttons, a button held down).
+extern TMySystemCall<HANDLE(DWORD Access, BOOL Inherit, DWORD ProcessId)> MyOpenProcess;
+extern TMySystemCall<int(int Index)> MyGetSystemMetrics;
+extern TMySystemCall<SHORT(int Key)> MyGetAsyncKeyState;

@@ -5,8 +5,6 @@
 
 namespace {
 
-TLoadLibraryExProc FLoadLibraryEx = &LoadLibraryExW;
-
 struct TLoadedLibrary {
     std::wstring Name;
     HMODULE Module; // null: the load failed, and is not tried again
@@ -36,11 +34,11 @@ HMODULE LoadFromSystemFolder(const wchar_t* Name) {
     // elsewhere is taken for it; its own imports from the system folder too.
     // https://learn.microsoft.com/windows/win32/api/libloaderapi/nf-libloaderapi-loadlibraryexw
     const std::wstring path = folder + L"\\" + Name;
-    HMODULE module = FLoadLibraryEx(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    HMODULE module = MyLoadLibraryEx(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (module || GetLastError() != ERROR_INVALID_PARAMETER) return module;
     // Windows 7 without its update KB2533623 knows no search flags: the
     // library's imports are then searched from its own folder.
-    return FLoadLibraryEx(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    return MyLoadLibraryEx(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
 void ForgetLibraries() {
@@ -88,9 +86,5 @@ FARPROC SystemProc(const wchar_t* Library, const char* ProcName) {
     return module ? GetProcAddress(module, ProcName) : nullptr;
 }
 
-TLoadLibraryExProc SetLoadLibraryExProc(TLoadLibraryExProc Proc) {
-    TLoadLibraryExProc previous = FLoadLibraryEx;
-    ForgetLibraries();
-    FLoadLibraryEx = Proc ? Proc : &LoadLibraryExW;
-    return previous;
-}
+TMySystemCall<HMODULE(LPCWSTR FileName, HANDLE File, DWORD Flags)> MyLoadLibraryEx{
+    &LoadLibraryExW, &ForgetLibraries};

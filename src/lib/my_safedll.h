@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include "lib/mySystemCall.h"
+
 // The library search of the whole process, as early at start as possible:
 // the system folder only (where the system has SetDefaultDllDirectories),
 // the safe search mode, and the current folder out of the search. Each step
@@ -25,7 +27,6 @@ template <class TProc> TProc SystemProc(const wchar_t* Library, const char* Proc
 }
 
 // The load call behind SystemLibrary, replaceable so that a test can see what
-// is asked for. Setting it forgets (and frees) the libraries loaded so far;
-// it returns the previous call, and null puts back the system's own.
-using TLoadLibraryExProc = HMODULE(WINAPI*)(LPCWSTR FileName, HANDLE File, DWORD Flags);
-TLoadLibraryExProc SetLoadLibraryExProc(TLoadLibraryExProc Proc);
+// is asked for. Replacing it (and putting it back) forgets and frees the
+// libraries loaded so far.
+extern TMySystemCall<HMODULE(LPCWSTR FileName, HANDLE File, DWORD Flags)> MyLoadLibraryEx;

@@ -9,6 +9,13 @@
 namespace {
 
 constexpr wchar_t kAlreadyRunning[] = L"すでに起動しています";
+constexpr wchar_t kNotAnswering[] = L"起動中の pelk が応答しません";
+constexpr wchar_t kNotRegistered[] = L"次のファイルは登録されていません:";
+// How often the window search is repeated while the first instance starts.
+constexpr DWORD kPollMs = 100;
+// How long a receiver that let the hand-over wait must take to answer a
+// plain message, to tell a person's dialog from a program that hangs.
+constexpr DWORD kProbeMs = 2000;
 constexpr wchar_t kGrabHandleClassName[] = L"TGrabHandle";
 
 // The class name as the ANSI call gives it, so that the comparison is of
@@ -51,6 +58,51 @@ BOOL CALLBACK FindPanel(HWND Child, LPARAM Param) {
     return FALSE;
 }
 
+// The message for files that a second start could not hand over.
+std::wstring NotRegisteredMessage(const std::wstring& Verdict, TMyWStrings& Files) {
+    std::wstring text = Verdict + L"\r\n" + kNotRegistered;
+    for (int i = 0; i < Files.Count(); ++i)
+        text += L"\r\n" + Files.Get(i);
+    return text;
+}
+
+// The mutex of the instance, owned by whoever asked first; the handle is
+// never closed while it marks this process.
+struct TInstanceMutex {
+    HANDLE Handle = nullptr;
+    bool Existed = false;
+};
+
+TInstanceMutex CreateInstanceMutex(const std::wstring& MutexName) {
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, MutexName.c_str());
+    return {mutex, mutex && GetLastError() == ERROR_ALREADY_EXISTS};
+}
+
+// Waits for the first instance's main window and its panel. Null Panel when
+// they did not come in time; Mutex.Existed false when the first instance
+// ended meanwhile, so that this start is the first now.
+struct TFirstInstance {
+    HWND Main = nullptr;
+    HWND Panel = nullptr;
+};
+
+TFirstInstance WaitForFirstInstance(const std::wstring& MutexName, const std::wstring& ClassName,
+                                    TInstanceMutex& Mutex) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        TFirstInstance first;
+        first.Main = FindPrevMainWindow(ClassName);
+        first.Panel = FindMessagePanel(first.Main);
+        if (first.Panel || GetTickCount() - start >= kFirstInstanceWaitMs) return first;
+        Sleep(kPollMs);
+        // Our own handle keeps the mutex in being: let it go and ask again,
+        // to learn whether the first still holds it.
+        CloseHandle(Mutex.Handle);
+        Mutex = CreateInstanceMutex(MutexName);
+        if (!Mutex.Existed) return first;
+    }
+}
+
 } // namespace
 
 bool IsAlreadyRunning(const std::wstring& MutexName) {
@@ -73,34 +125,66 @@ HWND FindMessagePanel(HWND Window) {
     return panel;
 }
 
-void SendPanelText(const std::wstring& Text, HWND Window) {
-    if (!Window) return;
+bool SendPanelText(const std::wstring& Text, HWND Window, DWORD TimeoutMs) {
+    if (!Window) return false;
     HWND panel = AnsiClassName(Window) == PanelClassNameA() ? Window : FindMessagePanel(Window);
-    if (!IsWindow(panel)) return;
+    if (!IsWindow(panel)) return false;
     // UTF-7 is plain ASCII, so any file name passes unchanged through the
-    // ANSI window text. No time limit: the receiver may show a message box
-    // and wait for the user; only a receiver that stopped answering ends
-    // the wait.
+    // ANSI window text. A first instance busy with something else (a long
+    // list to register, a slow disk) answers late: wait as a person would,
+    // not just until it looks hung.
     const std::string text = WideToUtf7(Text);
-    SendMessageTimeoutA(panel, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
-                        SMTO_ABORTIFHUNG, INFINITE, nullptr);
+    DWORD_PTR result = 0;
+    if (SendMessageTimeoutA(panel, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
+                            SMTO_NORMAL, TimeoutMs, &result))
+        return true;
+    if (!IsWindow(panel)) return false;
+    // The receiver may be showing a message box about our files and waiting
+    // for the user: a box answers other messages, and those are handled only
+    // after ours, which then has been taken.
+    return SendMessageTimeoutW(panel, WM_NULL, 0, 0, SMTO_NORMAL, kProbeMs, &result) != 0;
+}
+
+std::wstring HandOverText(TMyWStrings& Tokens) {
+    std::wstring text;
+    for (int i = 0; i < Tokens.Count(); ++i) {
+        if (i > 0) text += L' ';
+        text += L'"';
+        for (wchar_t c : Tokens.Get(i)) {
+            text += c;
+            if (c == L'"') text += c;
+        }
+        text += L'"';
+    }
+    return text;
 }
 
 bool CheckPrevInstance(const std::wstring& MutexName, const std::wstring& ClassName,
                        const std::wstring& Title) {
-    if (!IsAlreadyRunning(MutexName)) return false;
-    HWND prev = FindPrevMainWindow(ClassName);
-    HWND panel = FindMessagePanel(prev);
+    TInstanceMutex mutex = CreateInstanceMutex(MutexName);
+    if (!mutex.Existed) return false;
+    // The first instance holds the mutex before it has a window: while it
+    // starts, wait for the window rather than drop our files.
+    const TFirstInstance first = WaitForFirstInstance(MutexName, ClassName, mutex);
+    if (!mutex.Existed) return false;
+
+    // Relative names mean our current folder, not the first instance's.
+    TMyWStrings files;
+    GetFullPathParams(MyParam(), files);
     // The first instance may bring its own boxes to the front while it deals
     // with what we hand it.
     DWORD prevProcess = 0;
-    if (prev && GetWindowThreadProcessId(prev, &prevProcess)) AllowSetForegroundWindow(prevProcess);
-    if (GetParamCount() > 0 && panel)
-        SendPanelText(GetParamText(), panel);
-    else
+    if (first.Main && GetWindowThreadProcessId(first.Main, &prevProcess))
+        AllowSetForegroundWindow(prevProcess);
+    if (files.Count() == 0)
         MyShowMessage(kAlreadyRunning, Title);
+    else if (!first.Panel)
+        MyShowMessage(NotRegisteredMessage(kAlreadyRunning, files), Title);
+    else if (!SendPanelText(HandOverText(files), first.Panel))
+        MyShowMessage(NotRegisteredMessage(kNotAnswering, files), Title);
 
     // The application window of the first instance, which owns its main form.
+    HWND prev = first.Main;
     HWND root = prev ? GetAncestor(GetWindow(prev, GW_OWNER), GA_ROOT) : nullptr;
     if (!root) return true;
     if (IsIconic(root)) RestoreWindow(root);

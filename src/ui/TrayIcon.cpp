@@ -6,15 +6,7 @@
 
 #include "lib/myString.h"
 
-namespace {
-TShellNotifyIconProc FShellNotifyIcon = &Shell_NotifyIconW;
-}
-
-TShellNotifyIconProc SetShellNotifyIconProc(TShellNotifyIconProc Proc) {
-    TShellNotifyIconProc previous = FShellNotifyIcon;
-    FShellNotifyIcon = Proc ? Proc : &Shell_NotifyIconW;
-    return previous;
-}
+TMySystemCall<BOOL(DWORD Message, PNOTIFYICONDATAW Data)> MyShellNotifyIcon{&Shell_NotifyIconW};
 
 HICON LoadTrayIcon(const wchar_t* Name) {
     // The notification area shows small icons: one drawn at that size stays
@@ -48,14 +40,14 @@ void TMyTrayIcon::Add(HWND Window, HICON Icon) {
     FHoldIcon = LoadTrayIcon(kHoldIconName);
     const size_t length = std::min(wcslen(kTrayTip), std::size(FTrayIconData.szTip) - 1);
     std::copy_n(kTrayTip, length, FTrayIconData.szTip);
-    FShellNotifyIcon(NIM_ADD, &FTrayIconData);
+    MyShellNotifyIcon(NIM_ADD, &FTrayIconData);
     FShown = true;
 }
 
 void TMyTrayIcon::AddAgain() {
     if (!FShown) return;
     // A shell that kept the icon refuses to add it twice: then it is updated.
-    if (!FShellNotifyIcon(NIM_ADD, &FTrayIconData)) FShellNotifyIcon(NIM_MODIFY, &FTrayIconData);
+    if (!MyShellNotifyIcon(NIM_ADD, &FTrayIconData)) MyShellNotifyIcon(NIM_MODIFY, &FTrayIconData);
 }
 
 void TMyTrayIcon::ShowHoldState(bool Holding, const std::wstring& Reason) {
@@ -67,11 +59,11 @@ void TMyTrayIcon::ShowHoldState(bool Holding, const std::wstring& Reason) {
     std::fill(std::begin(FTrayIconData.szTip), std::end(FTrayIconData.szTip), L'\0');
     std::copy(tip.begin(), tip.end(), FTrayIconData.szTip);
     // The record keeps NIF_MESSAGE: re-adding it after a shell restart needs it.
-    FShellNotifyIcon(NIM_MODIFY, &FTrayIconData);
+    MyShellNotifyIcon(NIM_MODIFY, &FTrayIconData);
 }
 
 void TMyTrayIcon::Remove() {
     if (!FShown) return;
     FShown = false;
-    FShellNotifyIcon(NIM_DELETE, &FTrayIconData);
+    MyShellNotifyIcon(NIM_DELETE, &FTrayIconData);
 }

@@ -1,12 +1,14 @@
 #pragma once
 // pelk's icon in the notification area: added when the main form is made,
 // added again whenever the notification area is re-created (the shell
-// restarted), removed at shutdown.
+// restarted), removed at shutdown and by its owner's end at the latest.
 
 #include <windows.h>
 #include <shellapi.h>
 
 #include <string>
+
+#include "lib/mySystemCall.h"
 
 // The icon's id, the message its mouse events come back as, and its tip.
 inline constexpr UINT kTrayIconId = 13;
@@ -29,6 +31,9 @@ class TMyTrayIcon {
     TMyTrayIcon() = default;
     TMyTrayIcon(const TMyTrayIcon&) = delete;
     TMyTrayIcon& operator=(const TMyTrayIcon&) = delete;
+    // An icon left behind would stay in the notification area until the
+    // mouse passes over it.
+    ~TMyTrayIcon() { Remove(); }
 
     // Shows the icon; its mouse events go to Window as kTrayCallbackMessage.
     void Add(HWND Window, HICON Icon);
@@ -51,7 +56,5 @@ class TMyTrayIcon {
 };
 
 // The shell's call behind the icon, replaceable so that a test can see
-// every call and its record. Returns the previous one; null puts back the
-// shell's own.
-using TShellNotifyIconProc = BOOL(WINAPI*)(DWORD Message, PNOTIFYICONDATAW Data);
-TShellNotifyIconProc SetShellNotifyIconProc(TShellNotifyIconProc Proc);
+// every call and its record.
+extern TMySystemCall<BOOL(DWORD Message, PNOTIFYICONDATAW Data)> MyShellNotifyIcon;

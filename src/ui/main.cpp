@@ -41,6 +41,85 @@ constexpr TInfoRow kInfoRows[] = {
      L"lblTtl_Description", L"lblDescription", L"説明", 58, 14},
 };
 
+using TForm = TRev_ERIREzeVuzirIr;
+
+// The actions of ActionList1. A handler either runs without arguments (Run)
+// or asks which action called it (RunWith).
+struct TActionRow {
+    TMyAction TForm::*Action;
+    const wchar_t* Name;
+    const wchar_t* Category;
+    const wchar_t* Caption;
+    TShortCut ShortCut;
+    const wchar_t* Hint;
+    bool AutoCheck;
+    void (TForm::*Run)();
+    void (TForm::*RunWith)(TMyAction&);
+};
+
+constexpr TActionRow kActionRows[] = {
+    {&TForm::actFile_Exit, L"actFile_Exit", L"ファイル", L"終了(&X)", scAlt | VK_F4, L"", false,
+     &TForm::actFile_ExitExecute, nullptr},
+    {&TForm::actList_Disp, L"actList_Disp", L"リスト", L"表示(&V)", scCtrl | 'W', L"", false,
+     &TForm::actList_DispExecute, nullptr},
+    {&TForm::actList_Del, L"actList_Del", L"リスト", L"削除(&D)", VK_DELETE, L"", false,
+     &TForm::actList_DelExecute, nullptr},
+    {&TForm::actList_AddOpen, L"actList_AddOpen", L"リスト", L"ダイアログから追加(&O)",
+     scCtrl | 'O', L"", false, &TForm::actList_AddOpenExecute, nullptr},
+    {&TForm::actFile_Close, L"actFile_Close", L"ファイル", L"閉じる(&C)", scNone,
+     L"フォームを閉じます。終了はしません。", false, &TForm::actFile_CloseExecute, nullptr},
+    {&TForm::actList_AddMouse, L"actList_AddMouse", L"リスト", L"マウス下のプログラムを追加",
+     scCtrl | 'M', L"", false, &TForm::actList_AddMouseExecute, nullptr},
+    {&TForm::actWindow_Add, L"actWindow_Add", L"ウィンドウリスト", L"登録ファイルへ追加(&A)",
+     scNone, L"", false, &TForm::actWindow_AddExecute, nullptr},
+    {&TForm::actWindow_Reflesh, L"actWindow_Reflesh", L"ウィンドウリスト", L"更新(&F)", VK_F5, L"",
+     false, &TForm::actWindow_RefleshExecute, nullptr},
+    {&TForm::actOption_Always, L"actOption_Always", L"オプション", L"常に抑止", scNone,
+     L"リストの内容にかかわらず常にスクリーンセーバーやシステムスタンバイを抑止する", true,
+     &TForm::actOption_AlwaysExecute, nullptr},
+    {&TForm::actFile_Property, L"actFile_Property", L"ファイル", L"プロパティ(&R)", scNone, L"",
+     false, nullptr, &TForm::actFile_PropertyExecute},
+    {&TForm::actFile_Explore, L"actFile_Explore", L"ファイル", L"エクスプローラー(&X)", scNone, L"",
+     false, nullptr, &TForm::actFile_PropertyExecute},
+    {&TForm::actFile_Execute, L"actFile_Execute", L"ファイル", L"実行(&E)", scNone, L"", false,
+     &TForm::actFile_ExecuteExecute, nullptr},
+};
+
+// The items of the three pop-up menus, each menu's in order. An item
+// without an action is a separator line.
+struct TMenuRow {
+    TMyPopupMenu TForm::*Menu;
+    TMyMenuItem TForm::*Item;
+    const wchar_t* Name;
+    TMyAction TForm::*Action;
+};
+
+constexpr TMenuRow kMenuRows[] = {
+    {&TForm::mnuMain, &TForm::mniPMain_Show, L"mniPMain_Show", &TForm::actList_Disp},
+    {&TForm::mnuMain, &TForm::mniPMain_OptAlways, L"mniPMain_OptAlways", &TForm::actOption_Always},
+    {&TForm::mnuMain, &TForm::mniPMain_Line1, L"mniPMain_Line1", nullptr},
+    {&TForm::mnuMain, &TForm::mniPMain_Exit, L"mniPMain_Exit", &TForm::actFile_Exit},
+
+    {&TForm::mnuAppList, &TForm::mniPAdd_Open, L"mniPAdd_Open", &TForm::actList_AddOpen},
+    {&TForm::mnuAppList, &TForm::mniPAdd_Mouse, L"mniPAdd_Mouse", &TForm::actList_AddMouse},
+    {&TForm::mnuAppList, &TForm::mniPList_DelLine, L"mniPList_DelLine", nullptr},
+    {&TForm::mnuAppList, &TForm::mniPList_Del, L"mniPList_Del", &TForm::actList_Del},
+    {&TForm::mnuAppList, &TForm::mniPList_AddLine, L"mniPList_AddLine", nullptr},
+    {&TForm::mnuAppList, &TForm::mniPList_Execute, L"mniPList_Execute", &TForm::actFile_Execute},
+    {&TForm::mnuAppList, &TForm::mniPList_Explore, L"mniPList_Explore", &TForm::actFile_Explore},
+    {&TForm::mnuAppList, &TForm::mniPList_PropertyLine, L"mniPList_PropertyLine", nullptr},
+    {&TForm::mnuAppList, &TForm::mniPList_Property, L"mniPList_Property", &TForm::actFile_Property},
+
+    {&TForm::mnuWindow, &TForm::mniPWindow_Refresh, L"mniPWindow_Refresh",
+     &TForm::actWindow_Reflesh},
+    {&TForm::mnuWindow, &TForm::mniPWIndow_LineReflesh, L"mniPWIndow_LineReflesh", nullptr},
+    {&TForm::mnuWindow, &TForm::mniPWindow_Add, L"mniPWindow_Add", &TForm::actWindow_Add},
+    {&TForm::mnuWindow, &TForm::mniPWindow_Explore, L"mniPWindow_Explore", &TForm::actFile_Explore},
+    {&TForm::mnuWindow, &TForm::mniPWindow_LineProperty, L"mniPWindow_LineProperty", nullptr},
+    {&TForm::mnuWindow, &TForm::mniPWindow_Property, L"mniPWindow_Property",
+     &TForm::actFile_Property},
+};
+
 // Runs a handler without arguments for an action.
 template <class TForm> auto Run(TForm* Form, void (TForm::*Method)()) {
     return [Form, Method](TMyAction&) { (Form->*Method)(); };
@@ -91,110 +170,35 @@ bool TRev_ERIREzeVuzirIr::Create(HWND Owner) {
 
 void TRev_ERIREzeVuzirIr::CreateComponents() {
     ActionList1.Create(*this);
-    actFile_Exit.Create(ActionList1,
-                        {.Name = L"actFile_Exit",
-                         .Category = L"ファイル",
-                         .Caption = L"終了(&X)",
-                         .ShortCut = scAlt | VK_F4,
-                         .OnExecute = Run(this, &TRev_ERIREzeVuzirIr::actFile_ExitExecute)});
-    actList_Disp.Create(ActionList1,
-                        {.Name = L"actList_Disp",
-                         .Category = L"リスト",
-                         .Caption = L"表示(&V)",
-                         .ShortCut = scCtrl | 'W',
-                         .OnExecute = Run(this, &TRev_ERIREzeVuzirIr::actList_DispExecute)});
-    actList_Del.Create(ActionList1,
-                       {.Name = L"actList_Del",
-                        .Category = L"リスト",
-                        .Caption = L"削除(&D)",
-                        .ShortCut = VK_DELETE,
-                        .OnExecute = Run(this, &TRev_ERIREzeVuzirIr::actList_DelExecute)});
-    actList_AddOpen.Create(ActionList1,
-                           {.Name = L"actList_AddOpen",
-                            .Category = L"リスト",
-                            .Caption = L"ダイアログから追加(&O)",
-                            .ShortCut = scCtrl | 'O',
-                            .OnExecute = Run(this, &TRev_ERIREzeVuzirIr::actList_AddOpenExecute)});
-    actFile_Close.Create(ActionList1,
-                         {.Name = L"actFile_Close",
-                          .Category = L"ファイル",
-                          .Caption = L"閉じる(&C)",
-                          .Hint = L"フォームを閉じます。終了はしません。",
-                          .OnExecute = Run(this, &TRev_ERIREzeVuzirIr::actFile_CloseExecute)});
-    actList_AddMouse.Create(
-        ActionList1, {.Name = L"actList_AddMouse",
-                      .Category = L"リスト",
-                      .Caption = L"マウス下のプログラムを追加",
-                      .ShortCut = scCtrl | 'M',
-                      .OnExecute = Run(this, &TRev_ERIREzeVuzirIr::actList_AddMouseExecute)});
-    actWindow_Add.Create(ActionList1,
-                         {.Name = L"actWindow_Add",
-                          .Category = L"ウィンドウリスト",
-                          .Caption = L"登録ファイルへ追加(&A)",
-                          .OnExecute = Run(this, &TRev_ERIREzeVuzirIr::actWindow_AddExecute)});
-    actWindow_Reflesh.Create(
-        ActionList1, {.Name = L"actWindow_Reflesh",
-                      .Category = L"ウィンドウリスト",
-                      .Caption = L"更新(&F)",
-                      .ShortCut = VK_F5,
-                      .OnExecute = Run(this, &TRev_ERIREzeVuzirIr::actWindow_RefleshExecute)});
-    actOption_Always.Create(
-        ActionList1,
-        {.Name = L"actOption_Always",
-         .Category = L"オプション",
-         .Caption = L"常に抑止",
-         .Hint = L"リストの内容にかかわらず常にスクリーンセーバーやシステムスタンバイを抑止する",
-         .AutoCheck = true,
-         .OnExecute = Run(this, &TRev_ERIREzeVuzirIr::actOption_AlwaysExecute)});
-    actFile_Property.Create(
-        ActionList1, {.Name = L"actFile_Property",
-                      .Category = L"ファイル",
-                      .Caption = L"プロパティ(&R)",
-                      .OnExecute = MyEvent(this, &TRev_ERIREzeVuzirIr::actFile_PropertyExecute)});
-    actFile_Explore.Create(
-        ActionList1, {.Name = L"actFile_Explore",
-                      .Category = L"ファイル",
-                      .Caption = L"エクスプローラー(&X)",
-                      .OnExecute = MyEvent(this, &TRev_ERIREzeVuzirIr::actFile_PropertyExecute)});
-    actFile_Execute.Create(ActionList1,
-                           {.Name = L"actFile_Execute",
-                            .Category = L"ファイル",
-                            .Caption = L"実行(&E)",
-                            .OnExecute = Run(this, &TRev_ERIREzeVuzirIr::actFile_ExecuteExecute)});
+    for (const TActionRow& row : kActionRows) {
+        TMyActionEvent execute;
+        if (row.Run)
+            execute = Run(this, row.Run);
+        else
+            execute = MyEvent(this, row.RunWith);
+        (this->*row.Action)
+            .Create(ActionList1, {.Name = row.Name,
+                                  .Category = row.Category,
+                                  .Caption = row.Caption,
+                                  .ShortCut = row.ShortCut,
+                                  .Hint = row.Hint,
+                                  .AutoCheck = row.AutoCheck,
+                                  .OnExecute = std::move(execute)});
+    }
 
     mnuMain.Create(*this,
                    {.Name = L"mnuMain", .OnPopup = [this](TMyPopupMenu&) { mnuMainPopup(); }});
-    mniPMain_Show.Create(mnuMain, {.Name = L"mniPMain_Show", .Action = &actList_Disp});
-    mniPMain_OptAlways.Create(mnuMain,
-                              {.Name = L"mniPMain_OptAlways", .Action = &actOption_Always});
-    mniPMain_Line1.Create(mnuMain, {.Name = L"mniPMain_Line1", .Caption = L"-"});
-    mniPMain_Exit.Create(mnuMain, {.Name = L"mniPMain_Exit", .Action = &actFile_Exit});
-
     mnuAppList.Create(
         *this, {.Name = L"mnuAppList", .OnPopup = [this](TMyPopupMenu&) { mnuAppListPopup(); }});
-    mniPAdd_Open.Create(mnuAppList, {.Name = L"mniPAdd_Open", .Action = &actList_AddOpen});
-    mniPAdd_Mouse.Create(mnuAppList, {.Name = L"mniPAdd_Mouse", .Action = &actList_AddMouse});
-    mniPList_DelLine.Create(mnuAppList, {.Name = L"mniPList_DelLine", .Caption = L"-"});
-    mniPList_Del.Create(mnuAppList, {.Name = L"mniPList_Del", .Action = &actList_Del});
-    mniPList_AddLine.Create(mnuAppList, {.Name = L"mniPList_AddLine", .Caption = L"-"});
-    mniPList_Execute.Create(mnuAppList, {.Name = L"mniPList_Execute", .Action = &actFile_Execute});
-    mniPList_Explore.Create(mnuAppList, {.Name = L"mniPList_Explore", .Action = &actFile_Explore});
-    mniPList_PropertyLine.Create(mnuAppList, {.Name = L"mniPList_PropertyLine", .Caption = L"-"});
-    mniPList_Property.Create(mnuAppList,
-                             {.Name = L"mniPList_Property", .Action = &actFile_Property});
-
     mnuWindow.Create(
         *this, {.Name = L"mnuWindow", .OnPopup = [this](TMyPopupMenu&) { mnuWindowPopup(); }});
-    mniPWindow_Refresh.Create(mnuWindow,
-                              {.Name = L"mniPWindow_Refresh", .Action = &actWindow_Reflesh});
-    mniPWIndow_LineReflesh.Create(mnuWindow, {.Name = L"mniPWIndow_LineReflesh", .Caption = L"-"});
-    mniPWindow_Add.Create(mnuWindow, {.Name = L"mniPWindow_Add", .Action = &actWindow_Add});
-    mniPWindow_Explore.Create(mnuWindow,
-                              {.Name = L"mniPWindow_Explore", .Action = &actFile_Explore});
-    mniPWindow_LineProperty.Create(mnuWindow,
-                                   {.Name = L"mniPWindow_LineProperty", .Caption = L"-"});
-    mniPWindow_Property.Create(mnuWindow,
-                               {.Name = L"mniPWindow_Property", .Action = &actFile_Property});
+    for (const TMenuRow& row : kMenuRows) {
+        if (row.Action)
+            (this->*row.Item)
+                .Create(this->*row.Menu, {.Name = row.Name, .Action = &(this->*row.Action)});
+        else
+            (this->*row.Item).Create(this->*row.Menu, {.Name = row.Name, .Caption = L"-"});
+    }
 
     const TMyMouseEvent moveWindow = MyEvent(this, &TRev_ERIREzeVuzirIr::pnlCmdMouseDown);
     pnlInfo.Create({.Name = L"pnlInfo",

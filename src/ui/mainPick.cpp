@@ -9,6 +9,7 @@
 
 #include "ui/winadd.h"
 #include "lib/myWindow.h"
+#include "lib/myHandle.h"
 
 void TRev_ERIREzeVuzirIr::actWindow_RefleshExecute() {
     FProgram->Lists().RefreshWindowList();
@@ -29,10 +30,7 @@ void TRev_ERIREzeVuzirIr::actList_AddMouseExecute() {
     ClearFileInfo();
     Timer_Mouse.SetEnabled(true);
     // However the pick ends, the pointer is no longer followed.
-    struct TStopFollowing {
-        TMyTimer& Timer;
-        ~TStopFollowing() { Timer.SetEnabled(false); }
-    } stop{Timer_Mouse};
+    TMyScopeExit stop([this] { Timer_Mouse.SetEnabled(false); });
 
     TPickPlacement placement;
     GetWindowRect(Handle(), &placement.MainWindow);

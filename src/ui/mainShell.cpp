@@ -11,6 +11,7 @@
 #include "controls/myDragAndDrop.h"
 #include "lib/myApp.h"
 #include "lib/myErrors.h"
+#include "lib/myHandle.h"
 #include "lib/myMessageBox.h"
 #include "lib/myParam.h"
 #include "lib/myTextEncoding.h"
@@ -138,9 +139,7 @@ LRESULT TRev_ERIREzeVuzirIr::OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
         return 0;
     case WM_DESTROY: {
         // The program ends with its main form, however the shutdown goes.
-        struct TQuit {
-            ~TQuit() { PostQuitMessage(0); }
-        } quit;
+        TMyScopeExit quit([] { PostQuitMessage(0); });
         FormDestroy();
         break;
     }

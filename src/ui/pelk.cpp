@@ -13,6 +13,7 @@
 #include "ui/main.h"
 #include "lib/myApp.h"
 #include "lib/myErrors.h"
+#include "lib/myHandle.h"
 #include "lib/myMessageBox.h"
 #include "lib/myParam.h"
 #include "lib/myTextEncoding.h"
@@ -39,8 +40,12 @@ int RunFirstInstance(HINSTANCE Instance, int ShowCommand) {
     HWND application = CreateApplicationWindow(Instance, kApplicationTitle);
     SetApplicationWindow(application);
     int exitCode = 1;
+    // The files of the command line as full paths: a relative name means the
+    // folder pelk was started in.
+    TMyWStrings files;
+    GetFullPathParams(MyParam(), files);
     {
-        TRev_ERIREzeVuzirIr mainForm(TMainFormArgs{DefaultSettingsFile(), &MyParam().Params});
+        TRev_ERIREzeVuzirIr mainForm(TMainFormArgs{DefaultSettingsFile(), &files});
         if (mainForm.Create(application)) {
             // A shortcut set to run minimised starts pelk in the notification
             // area: the application minimised, the form not shown.
@@ -63,7 +68,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int showCommand) {
     HardenLibrarySearch();
     // COM on the user-interface thread, once, for the shell link object and
     // the language detection.
-    HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    TMyComScope com;
     int exitCode = 0;
     try {
         // The command line is parsed once, at start.
@@ -78,6 +83,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int showCommand) {
         MyShowMessage(AnsiToWide(e.what()), kApplicationTitle);
         exitCode = 1;
     }
-    if (SUCCEEDED(com)) CoUninitialize();
     return exitCode;
 }

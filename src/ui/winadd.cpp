@@ -7,7 +7,6 @@
 namespace {
 
 TApp_ROREDedEvazeAddFromWindow* FCurrent = nullptr;
-TMessageBeepProc FMessageBeep = &MessageBeep;
 
 } // namespace
 
@@ -28,11 +27,7 @@ TApp_ROREDedEvazeAddFromWindow* AddFromWindowForm() {
     return FCurrent;
 }
 
-TMessageBeepProc SetMessageBeepProc(TMessageBeepProc Proc) {
-    TMessageBeepProc previous = FMessageBeep;
-    FMessageBeep = Proc ? Proc : &MessageBeep;
-    return previous;
-}
+TMySystemCall<BOOL(UINT Type)> MyMessageBeep{&MessageBeep};
 
 TApp_ROREDedEvazeAddFromWindow::~TApp_ROREDedEvazeAddFromWindow() {
     if (FCurrent == this) FCurrent = nullptr;
@@ -140,7 +135,7 @@ void TApp_ROREDedEvazeAddFromWindow::Timer1Timer(TMyTimer&) {
 }
 
 void TApp_ROREDedEvazeAddFromWindow::actFile_GetExecute(TMyAction&) {
-    FMessageBeep(0);
+    MyMessageBeep(0);
     ModalResult = mrYes;
 }
 

@@ -9,6 +9,7 @@
 #include "controls/myActions.h"
 #include "controls/myForm.h"
 #include "controls/myStdCtrls.h"
+#include "lib/mySystemCall.h"
 
 // The virtual key that ends a pick, by the index of its item in
 // rdoSelectKey: Shift, Space, F12, the secondary mouse button; Shift for
@@ -59,6 +60,5 @@ class TApp_ROREDedEvazeAddFromWindow : public TMyForm {
 TApp_ROREDedEvazeAddFromWindow* AddFromWindowForm();
 
 // The default beep that accepting a pick makes, replaceable so that a test
-// can hear it. Returns the previous call; null puts back the system's.
-using TMessageBeepProc = BOOL(WINAPI*)(UINT Type);
-TMessageBeepProc SetMessageBeepProc(TMessageBeepProc Proc);
+// can hear it.
+extern TMySystemCall<BOOL(UINT Type)> MyMessageBeep;

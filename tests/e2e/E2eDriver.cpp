@@ -60,7 +60,8 @@ TPelkRun::~TPelkRun() {
     }
 }
 
-bool TPelkRun::Start(const std::wstring& Arguments, int ShowCommand) {
+bool TPelkRun::Start(const std::wstring& Arguments, int ShowCommand,
+                     const std::wstring& CurrentFolder) {
     std::wstring commandLine = L"\"" + ExePath() + L"\"";
     if (!Arguments.empty()) commandLine += L" " + Arguments;
     STARTUPINFOW si = {};
@@ -71,7 +72,8 @@ bool TPelkRun::Start(const std::wstring& Arguments, int ShowCommand) {
     }
     PROCESS_INFORMATION pi = {};
     if (!CreateProcessW(ExePath().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        FDir.Path().c_str(), &si, &pi))
+                        CurrentFolder.empty() ? FDir.Path().c_str() : CurrentFolder.c_str(), &si,
+                        &pi))
         return false;
     CloseHandle(pi.hThread);
     FProcess = pi.hProcess;

@@ -31,9 +31,10 @@ class TPelkRun {
     std::wstring File(const std::wstring& Name) const { return FDir.File(Name); }
 
     // Starts the copy with the given argument text, and with the show
-    // command a shortcut would give when ShowCommand is not -1; false when
-    // it cannot start.
-    bool Start(const std::wstring& Arguments = L"", int ShowCommand = -1);
+    // command a shortcut would give when ShowCommand is not -1, in
+    // CurrentFolder (its own folder when empty); false when it cannot start.
+    bool Start(const std::wstring& Arguments = L"", int ShowCommand = -1,
+               const std::wstring& CurrentFolder = L"");
     HANDLE Process() const { return FProcess; }
     DWORD ProcessId() const { return FProcessId; }
     // The process's exit code, or STILL_ACTIVE when it has not ended in time.

@@ -5,13 +5,12 @@ TMessageBoxRecorder* FCurrent = nullptr;
 }
 
 TMessageBoxRecorder::TMessageBoxRecorder(int Answer)
-    : Answer(Answer), FPrevious(SetMessageBoxProc(&TMessageBoxRecorder::Record)) {
+    : Answer(Answer), FOverride(MyMessageBoxW, &TMessageBoxRecorder::Record) {
     FCurrent = this;
 }
 
 TMessageBoxRecorder::~TMessageBoxRecorder() {
     FCurrent = nullptr;
-    SetMessageBoxProc(FPrevious);
 }
 
 int WINAPI TMessageBoxRecorder::Record(HWND Owner, LPCWSTR Text, LPCWSTR Caption, UINT Flags) {

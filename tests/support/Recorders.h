@@ -30,5 +30,5 @@ class TMessageBoxRecorder {
 
   private:
     static int WINAPI Record(HWND Owner, LPCWSTR Text, LPCWSTR Caption, UINT Flags);
-    TMessageBoxProc FPrevious;
+    decltype(MyMessageBoxW)::TOverride FOverride;
 };

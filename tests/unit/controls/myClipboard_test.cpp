@@ -8,6 +8,7 @@
 
 #include "ControlsTestSupport.h"
 #include "TestHelpers.h"
+#include "controls/myClipboard.h"
 #include "controls/myListBox.h"
 #include "lib/myTextEncoding.h"
 

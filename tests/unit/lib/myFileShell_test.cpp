@@ -145,12 +145,8 @@ class ShellActionTest : public testing::Test {
         Calls.clear();
         FApplication = MakeWindow();
         SetApplicationWindow(FApplication);
-        FPreviousEx = SetShellExecuteExProc(&RecordEx);
-        FPrevious = SetShellExecuteProc(&Record);
     }
     void TearDown() override {
-        SetShellExecuteExProc(FPreviousEx);
-        SetShellExecuteProc(FPrevious);
         SetApplicationWindow(nullptr);
         DestroyWindow(FApplication);
     }
@@ -172,8 +168,8 @@ class ShellActionTest : public testing::Test {
     static inline std::vector<TShellCall> Calls;
     static inline HANDLE HandedBack = nullptr;
     HWND FApplication = nullptr;
-    TShellExecuteExProc FPreviousEx = nullptr;
-    TShellExecuteProc FPrevious = nullptr;
+    decltype(MyShellExecuteEx)::TOverride FShellExecuteEx{MyShellExecuteEx, &RecordEx};
+    decltype(MyShellExecute)::TOverride FShellExecute{MyShellExecute, &Record};
 };
 
 TEST_F(ShellActionTest, AskTheShellForExactlyTheirAction) {

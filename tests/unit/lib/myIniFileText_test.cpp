@@ -11,6 +11,7 @@
 #include "TempDir.h"
 #include "lib/myIniFile.h"
 #include "lib/myTextEncoding.h"
+#include "lib/myTextFile.h"
 
 namespace {
 

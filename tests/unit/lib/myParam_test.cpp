@@ -456,4 +456,45 @@ TEST(MyParamRandomTest, QuotedTokensComeBackAndHandOverIntact) {
     }
 }
 
+
+// Relative names mean the current folder of the process that was given them;
+// full names, empty tokens and options stay as they stand.
+TEST(FullPathParams, FileTokensBecomeFullPathsOfTheCurrentFolder) {
+    TTempDir dir;
+    wchar_t before[MAX_PATH + 1] = {};
+    GetCurrentDirectoryW(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryW(dir.Path().c_str()));
+    const std::wstring here = dir.Path();
+    struct TCase {
+        const char* What;
+        std::wstring Token;
+        std::wstring Path;
+    };
+    const TCase cases[] = {
+        {"a name in a subfolder", L"sub\\tool.exe", here + L"\\sub\\tool.exe"},
+        {"the same through dot", L".\\sub\\tool.exe", here + L"\\sub\\tool.exe"},
+        {"the same through dot-dot", L"sub\\..\\sub\\tool.exe", here + L"\\sub\\tool.exe"},
+        {"blanks around it", L"  sub\\tool.exe ", here + L"\\sub\\tool.exe"},
+        {"forward slashes", L"sub/tool.exe", here + L"\\sub\\tool.exe"},
+        {"already full", L"C:\\Tools\\App.exe", L"C:\\Tools\\App.exe"},
+        {"empty", L"", L""},
+        {"only blanks", L"  ", L"  "},
+        {"longer than MAX_PATH", std::wstring(300, L'a') + L".exe",
+         here + L"\\" + std::wstring(300, L'a') + L".exe"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(FullPathOfToken(c.Token), c.Path);
+    }
+
+    TMyParam param(L"pelk.exe sub\\a.exe /opt:\"x y\" \"b c.exe\"");
+    TMyWStrings files;
+    files.Add(L"left over");
+    GetFullPathParams(param, files);
+    ASSERT_TRUE(param.Options[2].IsOption);
+    EXPECT_EQ(Items(files), (std::vector<std::wstring>{here + L"\\sub\\a.exe", param.Params.Get(1),
+                                                       here + L"\\b c.exe"}));
+    SetCurrentDirectoryW(before);
+}
+
 } // namespace

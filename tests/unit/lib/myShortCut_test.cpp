@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "TempDir.h"
+#include "lib/myHandle.h"
 #include "lib/myShortCut.h"
 
 namespace {
@@ -20,15 +21,11 @@ std::wstring LongLink() {
 class ShortcutTest : public testing::Test {
   protected:
     void SetUp() override {
-        FCom = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        ASSERT_TRUE(SUCCEEDED(FCom));
+        ASSERT_TRUE(SUCCEEDED(FCom.Result()));
         FTargetFile = FDir.File(L"target file.txt");
         WriteBytes(FTargetFile, "target");
         FTargetFolder = FDir.File(L"target folder");
         CreateDirectoryW(FTargetFolder.c_str(), nullptr);
-    }
-    void TearDown() override {
-        if (SUCCEEDED(FCom)) CoUninitialize();
     }
 
     // A real shortcut made through the shell link object.
@@ -46,7 +43,7 @@ class ShortcutTest : public testing::Test {
         ASSERT_TRUE(SUCCEEDED(hr)) << std::hex << hr;
     }
 
-    HRESULT FCom = E_FAIL;
+    TMyComScope FCom;
     TTempDir FDir;
     std::wstring FTargetFile;
     std::wstring FTargetFolder;

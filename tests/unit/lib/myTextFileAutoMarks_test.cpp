@@ -12,6 +12,7 @@
 #include "TestHelpers.h"
 #include "lib/myIniFile.h"
 #include "lib/myTextEncoding.h"
+#include "lib/myTextFile.h"
 #include "lib/myWStrings.h"
 
 namespace {

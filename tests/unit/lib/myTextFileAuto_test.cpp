@@ -16,6 +16,7 @@
 #include "WindowsCodePages.h"
 #include "lib/myIniFile.h"
 #include "lib/myTextEncoding.h"
+#include "lib/myTextFile.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "TempDir.h"
 #include "TestHelpers.h"
 #include "lib/myTextEncoding.h"
+#include "lib/myTextFile.h"
 
 namespace {
 

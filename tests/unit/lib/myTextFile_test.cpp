@@ -11,6 +11,7 @@
 #include "TempDir.h"
 #include "lib/myErrors.h"
 #include "lib/myTextEncoding.h"
+#include "lib/myTextFile.h"
 
 using namespace std::string_literals;
 

@@ -2,8 +2,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "HelperProcess.h"
+#include "lib/myHandle.h"
 #include "lib/myWindow.h"
 #include "TestHelpers.h"
 
@@ -177,30 +179,91 @@ TEST(WindowCaption, AHungWindowOfAnotherProcessGivesAnEmptyTextInsteadOfStopping
     EXPECT_EQ(GetWindowCaption(w), L"");
 }
 
-// What OpenProcess was asked, refusing as for another user's process.
-struct TOpenProcessRefusal {
-    static inline DWORD Access = 0;
-    static inline BOOL Inherit = TRUE;
+// Stands in for OpenProcess: records every access asked for and refuses the
+// rights in Refused, as the system does for another user's or an elevated
+// process; other requests are passed on.
+struct TOpenProcessGate {
+    static inline std::vector<DWORD> Asked;
+    static inline std::vector<BOOL> Inherit;
     static inline DWORD ProcessId = 0;
-    static HANDLE WINAPI Refuse(DWORD A, BOOL I, DWORD Pid) {
-        Access = A;
-        Inherit = I;
+    static inline DWORD Refused = 0;
+    static HANDLE WINAPI Open(DWORD A, BOOL I, DWORD Pid) {
+        Asked.push_back(A);
+        Inherit.push_back(I);
         ProcessId = Pid;
-        SetLastError(ERROR_ACCESS_DENIED);
-        return nullptr;
+        if (A & Refused) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return nullptr;
+        }
+        return OpenProcess(A, I, Pid);
     }
 };
 
-TEST(WindowExeName, IsEmptyForAProcessThatMayNotBeOpened) {
-    TOwnWindow own;
-    TOpenProcessProc previous = SetOpenProcessProc(&TOpenProcessRefusal::Refuse);
-    std::wstring name = GetWindowExeName(own.Handle());
-    SetOpenProcessProc(previous);
+constexpr DWORD kLimitedRight = PROCESS_QUERY_LIMITED_INFORMATION;  // 0x1000
+constexpr DWORD kReadRights = PROCESS_QUERY_INFORMATION | PROCESS_VM_READ; // 0x0410
 
-    EXPECT_EQ(name, L"");
-    EXPECT_EQ(TOpenProcessRefusal::Access, 0x0410u); // PROCESS_QUERY_INFORMATION | PROCESS_VM_READ
-    EXPECT_EQ(TOpenProcessRefusal::Inherit, FALSE);
-    EXPECT_EQ(TOpenProcessRefusal::ProcessId, GetCurrentProcessId());
+// The helper program, another process, is read both ways: the path comes back
+// through the limited right alone, through the module list alone, and both
+// give the same text, the helper's own path.
+TEST(ProcessExeName, TheLimitedRightAloneGivesThePathAndBothReadsAgree) {
+    THelperProcess helper(helper::kWindowsSwitch);
+    ASSERT_TRUE(helper.Started());
+    ASSERT_NE(helper.WaitForWindow(helper::kHiddenClass), nullptr);
+
+    TMyHandle limited(OpenProcess(kLimitedRight, FALSE, helper.ProcessId()));
+    ASSERT_TRUE(limited);
+    const std::wstring viaLimited = QueryProcessImagePath(limited.get());
+    TMyHandle full(OpenProcess(kReadRights, FALSE, helper.ProcessId()));
+    ASSERT_TRUE(full);
+    const std::wstring viaModules = QueryProcessModulePath(full.get());
+
+    EXPECT_TRUE(SamePath(viaLimited, HelperPath())) << viaLimited;
+    EXPECT_EQ(viaLimited, viaModules);
+    EXPECT_EQ(GetProcessExeName(helper.ProcessId()), viaLimited);
+    // Neither read is possible without a right to ask.
+    TMyHandle none(OpenProcess(SYNCHRONIZE, FALSE, helper.ProcessId()));
+    ASSERT_TRUE(none);
+    EXPECT_EQ(QueryProcessImagePath(none.get()), L"");
+    EXPECT_EQ(QueryProcessModulePath(none.get()), L"");
+}
+
+// Which rights the system grants decides the route, never the result: a
+// process that grants only the limited right (an elevated one) is read as
+// well as one that grants only the old rights.
+TEST(ProcessExeName, ComesBackWhicheverOfTheTwoRightsTheProcessGrants) {
+    TOwnWindow own;
+    struct TCase {
+        const char* What;
+        DWORD Refused;
+        std::vector<DWORD> Asked;
+        bool Read;
+    };
+    const TCase cases[] = {
+        {"everything granted: the limited right is enough", 0, {kLimitedRight}, true},
+        {"only the limited right (an elevated process)", kReadRights, {kLimitedRight}, true},
+        {"only the old rights", kLimitedRight, {kLimitedRight, kReadRights}, true},
+        {"nothing granted (another user's process)", kLimitedRight | kReadRights,
+         {kLimitedRight, kReadRights}, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TOpenProcessGate::Asked.clear();
+        TOpenProcessGate::Inherit.clear();
+        TOpenProcessGate::Refused = c.Refused;
+        std::wstring name;
+        {
+            decltype(MyOpenProcess)::TOverride gate(MyOpenProcess, &TOpenProcessGate::Open);
+            name = GetWindowExeName(own.Handle());
+        }
+
+        EXPECT_EQ(TOpenProcessGate::Asked, c.Asked);
+        EXPECT_EQ(TOpenProcessGate::Inherit, std::vector<BOOL>(c.Asked.size(), FALSE));
+        EXPECT_EQ(TOpenProcessGate::ProcessId, GetCurrentProcessId());
+        if (c.Read)
+            EXPECT_TRUE(SamePath(name, OwnExePath())) << name;
+        else
+            EXPECT_EQ(name, L"");
+    }
 }
 
 // Loads the library only from the second attempt on.
@@ -234,14 +297,6 @@ TEST(ModuleFileNameQuery, TriesAFailedLoadAgainAndKeepsTheLibraryOnceLoaded) {
 // Stands in for the mouse-button settings and the physical key state.
 class KeyStateTest : public testing::Test {
   protected:
-    void SetUp() override {
-        FPreviousMetrics = SetSystemMetricsProc(&Metrics);
-        FPreviousKeyState = SetAsyncKeyStateProc(&KeyState);
-    }
-    void TearDown() override {
-        SetSystemMetricsProc(FPreviousMetrics);
-        SetAsyncKeyStateProc(FPreviousKeyState);
-    }
     static int WINAPI Metrics(int Index) {
         return Index == SM_SWAPBUTTON ? (Swapped ? 1 : 0) : GetSystemMetrics(Index);
     }
@@ -250,8 +305,8 @@ class KeyStateTest : public testing::Test {
     static inline bool Swapped = false;
     static inline int PhysicalKey = 0;
     static inline SHORT State = 0;
-    TSystemMetricsProc FPreviousMetrics = nullptr;
-    TAsyncKeyStateProc FPreviousKeyState = nullptr;
+    decltype(MyGetSystemMetrics)::TOverride FMetrics{MyGetSystemMetrics, &Metrics};
+    decltype(MyGetAsyncKeyState)::TOverride FKeyState{MyGetAsyncKeyState, &KeyState};
 };
 
 TEST_F(KeyStateTest, IsKeyDownSpeaksOfTheLogicalButtonsAndOfKeysDownNow) {

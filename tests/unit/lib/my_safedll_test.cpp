@@ -26,16 +26,10 @@ class TLoadRecorder {
   public:
     enum class TAnswer { System, Missing, NoSearchFlags, OtherLibrary };
 
-    explicit TLoadRecorder(TAnswer Answer = TAnswer::System) : FAnswer(Answer) {
-        FCurrent = this;
-        FPrevious = SetLoadLibraryExProc(&Record);
-    }
+    explicit TLoadRecorder(TAnswer Answer = TAnswer::System) : FAnswer(Answer) { FCurrent = this; }
     TLoadRecorder(const TLoadRecorder&) = delete;
     TLoadRecorder& operator=(const TLoadRecorder&) = delete;
-    ~TLoadRecorder() {
-        SetLoadLibraryExProc(FPrevious);
-        FCurrent = nullptr;
-    }
+    ~TLoadRecorder() { FCurrent = nullptr; }
 
     std::vector<TLoad> Loads;
 
@@ -63,7 +57,7 @@ class TLoadRecorder {
 
     static inline TLoadRecorder* FCurrent = nullptr;
     TAnswer FAnswer;
-    TLoadLibraryExProc FPrevious = nullptr;
+    decltype(MyLoadLibraryEx)::TOverride FOverride{MyLoadLibraryEx, &Record};
 };
 
 std::wstring SystemFolder() {

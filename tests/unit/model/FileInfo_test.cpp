@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "TempDir.h"
+#include "lib/myTextEncoding.h"
 #include "model/FileInfo.h"
 #include "TestHelpers.h"
 
@@ -122,5 +124,50 @@ INSTANTIATE_TEST_SUITE_P(Backing, FileInfoListOwnership, testing::Values(false, 
                              return Info.param ? std::string("CallersList")
                                                : std::string("OwnList");
                          });
+
+
+// The path search keeps its keys beside the items. Whatever changes the
+// items, through the list or around it (the list box's own list over the
+// same items, the backing itself), the search answers what a walk over the
+// items answers. A fixed seed, so a failure comes back the same.
+TEST(FileInfoListSearch, AnswersAsAWalkOverTheItemsAfterEveryChange) {
+    TMyStringList backing;
+    TMyFileInfoList list(&backing);
+    TMyWStrings around(&backing); // another list over the same items
+    const std::vector<std::wstring> paths = {L"c:\\a.exe",         L"C:\\B.EXE",
+                                             L"c:\\Tools\\ä.exe",  L"d:\\x\\y.exe",
+                                             L"",                  L"C:\\A.EXE\\"};
+    auto walk = [&](const std::wstring& Path) {
+        for (int i = 0; i < backing.Count(); ++i)
+            if (Upper(list.Get(i)) == Upper(Path)) return i;
+        return -1;
+    };
+    std::mt19937 random(24);
+    auto pick = [&](int N) { return static_cast<int>(random() % static_cast<unsigned>(N)); };
+    auto anyPath = [&] { return Upper(paths[pick(static_cast<int>(paths.size()))]); };
+    const char* const kinds[] = {"add",        "insert",         "delete",   "put",
+                                 "clear",      "exchange",       "sort",     "move",
+                                 "add around", "delete around",  "backing delete"};
+    for (int step = 0; step < 3000; ++step) {
+        const int kind = pick(static_cast<int>(std::size(kinds)));
+        const int count = list.Count();
+        SCOPED_TRACE(std::string("step ") + std::to_string(step) + ": " + kinds[kind]);
+        switch (kind) {
+        case 0: list.AddObject(anyPath(), nullptr); break;
+        case 1: list.InsertObject(pick(count + 1), anyPath(), nullptr); break;
+        case 2: if (count > 0) list.Delete(pick(count)); break;
+        case 3: if (count > 0) list.Put(pick(count), anyPath()); break;
+        case 4: if (pick(20) == 0) list.Clear(); break;
+        case 5: if (count > 1) list.Exchange(pick(count), pick(count)); break;
+        case 6: if (pick(10) == 0) list.Sort(); break;
+        case 7: if (count > 1) list.Move(pick(count), pick(count)); break;
+        case 8: around.Add(anyPath()); break;
+        case 9: if (count > 0) around.Delete(pick(count)); break;
+        case 10: if (count > 0) backing.Delete(pick(count)); break;
+        }
+        for (const std::wstring& path : paths)
+            ASSERT_EQ(list.IndexOfPath(path), walk(path)) << "path " << WideToUtf8(path);
+    }
+}
 
 } // namespace

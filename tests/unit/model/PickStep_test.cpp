@@ -40,7 +40,6 @@ class PickStepTest : public testing::Test, public TProgramFixture {
     }
     static void TearDownTestSuite() { FHelper.reset(); }
     void SetUp() override { ASSERT_NE(FDialog, nullptr) << "the helper's dialog did not appear"; }
-    void TearDown() override { SetOpenProcessProc(nullptr); }
 
     static inline std::unique_ptr<THelperProcess> FHelper;
     static inline HWND FDialog = nullptr;
@@ -61,7 +60,8 @@ TEST_P(PickStepCases, TakesTheProgramUnderThePoint) {
     ASSERT_TRUE(own);
     HWND edit = GetDlgItem(GetDlgItem(FDialog, helper::kEnabledGroup), helper::kEnabledEdit);
     const POINT p = Centre(c.OverOwnWindow ? own : edit);
-    if (c.Unreadable) SetOpenProcessProc(&RefuseToOpen);
+    decltype(MyOpenProcess)::TOverride refuse(MyOpenProcess,
+                                              c.Unreadable ? &RefuseToOpen : nullptr);
     Lists().PickedPath = L"left over";
 
     const std::wstring line = Lists().PickAt(p);

@@ -229,9 +229,7 @@ class WithoutKernelLibrary : public testing::Test {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
-    void SetUp() override { FPrevious = SetLoadLibraryExProc(&Refuse); }
-    void TearDown() override { SetLoadLibraryExProc(FPrevious); }
-    TLoadLibraryExProc FPrevious = nullptr;
+    decltype(MyLoadLibraryEx)::TOverride FRefuse{MyLoadLibraryEx, &Refuse};
 };
 
 TEST_F(WithoutKernelLibrary, TheCallsAreMissingAndNothingIsAsked) {

@@ -195,9 +195,10 @@ TEST_F(WindowAddTest, ARebuildDuringAMessageDoesNotChangeWhatIsRegistered) {
     ASSERT_EQ(Lists().AddFile(FApp), 0);
     System.Windows = {{9, kNotepad}};
     OnMessageBox = [this] { Lists().RefreshWindowList(); };
-    TMessageBoxProc previous = SetMessageBoxProc(&MessageBoxThatRuns);
-    Lists().AddRunning({0, 1, 3});
-    SetMessageBoxProc(previous);
+    {
+        decltype(MyMessageBoxW)::TOverride box(MyMessageBoxW, &MessageBoxThatRuns);
+        Lists().AddRunning({0, 1, 3});
+    }
     OnMessageBox = nullptr;
     EXPECT_EQ(Paths(), (std::vector<std::wstring>{FApp, FOther, FThird}));
     EXPECT_EQ(Listed(), std::vector<std::wstring>{kNotepad});
@@ -260,9 +261,10 @@ int WINAPI MessageBoxThatFails(HWND, LPCWSTR, LPCWSTR, UINT) {
 TEST_F(WindowAddTest, AKeyChosenInAPickIsKeptWhenRegisteringFails) {
     ASSERT_EQ(Lists().AddFile(FApp), 0);
     Lists().PickedPath = FApp;
-    TMessageBoxProc previous = SetMessageBoxProc(&MessageBoxThatFails);
-    EXPECT_THROW(Lists().EndPick(IDYES, 2), std::runtime_error);
-    SetMessageBoxProc(previous);
+    {
+        decltype(MyMessageBoxW)::TOverride box(MyMessageBoxW, &MessageBoxThatFails);
+        EXPECT_THROW(Lists().EndPick(IDYES, 2), std::runtime_error);
+    }
     EXPECT_EQ(Lists().SelectKey, 2);
 }
 

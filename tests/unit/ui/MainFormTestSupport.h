@@ -21,6 +21,7 @@
 #include "ui/TrayIcon.h"
 #include "ui/main.h"
 #include "lib/myApp.h"
+#include "lib/myHandle.h"
 #include "lib/myIniFile.h"
 
 inline bool operator==(const RECT& A, const RECT& B) {
@@ -38,13 +39,10 @@ class TTrayRecorder {
         NOTIFYICONDATAW Data;
     };
 
-    TTrayRecorder() : FPrevious(SetShellNotifyIconProc(&Record)) { FCurrent = this; }
+    TTrayRecorder() { FCurrent = this; }
     TTrayRecorder(const TTrayRecorder&) = delete;
     TTrayRecorder& operator=(const TTrayRecorder&) = delete;
-    ~TTrayRecorder() {
-        FCurrent = nullptr;
-        SetShellNotifyIconProc(FPrevious);
-    }
+    ~TTrayRecorder() { FCurrent = nullptr; }
 
     std::vector<DWORD> Messages() const {
         std::vector<DWORD> messages;
@@ -61,7 +59,7 @@ class TTrayRecorder {
         return TRUE;
     }
     static inline TTrayRecorder* FCurrent = nullptr;
-    TShellNotifyIconProc FPrevious;
+    decltype(MyShellNotifyIcon)::TOverride FOverride{MyShellNotifyIcon, &Record};
 };
 
 // The texts of a built menu, separators as "-".
@@ -91,7 +89,7 @@ inline std::vector<std::wstring> MenuTextsOf(TMyPopupMenu& Menu) {
 class MainFormTest : public testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(SUCCEEDED(FCom));
+        ASSERT_TRUE(SUCCEEDED(FCom.Result()));
         ASSERT_NE(FApplication, nullptr);
         SetApplicationWindow(FApplication);
         WriteBytes(FProgram, "MZ");
@@ -106,7 +104,6 @@ class MainFormTest : public testing::Test {
         MSG msg;
         while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
         }
-        if (SUCCEEDED(FCom)) CoUninitialize();
     }
 
     void Make(const std::vector<std::wstring>& Params = {}) {
@@ -130,7 +127,7 @@ class MainFormTest : public testing::Test {
         return paths;
     }
 
-    HRESULT FCom = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    TMyComScope FCom;
     TTempDir FDir;
     TMessageBoxRecorder Boxes;
     TTrayRecorder Tray;

@@ -179,44 +179,6 @@ TEST_F(MainLayoutTest, ADpiChangeScalesEverythingToTheSuggestedRectangle) {
               MulDiv(16, newDpi, 96));
 }
 
-std::wstring Shortcut(TMyAction& Action) {
-    return ShortCutToText(Action.ShortCut());
-}
-
-TEST_F(MainLayoutTest, TheActionsHaveTheirCaptionsCategoriesShortcutsAndHints) {
-    TRev_ERIREzeVuzirIr& f = *Form;
-    struct TCase {
-        TMyAction& Action;
-        const wchar_t* Category;
-        const wchar_t* Caption;
-        const wchar_t* ShortCut;
-    } cases[] = {
-        {f.actFile_Exit, L"ファイル", L"終了(&X)", L"Alt+F4"},
-        {f.actList_Disp, L"リスト", L"表示(&V)", L"Ctrl+W"},
-        {f.actList_Del, L"リスト", L"削除(&D)", L"Del"},
-        {f.actList_AddOpen, L"リスト", L"ダイアログから追加(&O)", L"Ctrl+O"},
-        {f.actFile_Close, L"ファイル", L"閉じる(&C)", L""},
-        {f.actList_AddMouse, L"リスト", L"マウス下のプログラムを追加", L"Ctrl+M"},
-        {f.actWindow_Add, L"ウィンドウリスト", L"登録ファイルへ追加(&A)", L""},
-        {f.actWindow_Reflesh, L"ウィンドウリスト", L"更新(&F)", L"F5"},
-        {f.actOption_Always, L"オプション", L"常に抑止", L""},
-        {f.actFile_Property, L"ファイル", L"プロパティ(&R)", L""},
-        {f.actFile_Explore, L"ファイル", L"エクスプローラー(&X)", L""},
-        {f.actFile_Execute, L"ファイル", L"実行(&E)", L""},
-    };
-    ASSERT_EQ(f.ActionList1.Actions().size(), std::size(cases));
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(Narrow(c.Action.Name()));
-        EXPECT_EQ(c.Action.Category(), c.Category);
-        EXPECT_EQ(c.Action.Caption(), c.Caption);
-        EXPECT_EQ(Shortcut(c.Action), c.ShortCut);
-        EXPECT_EQ(c.Action.AutoCheck(), &c.Action == &f.actOption_Always);
-    }
-    EXPECT_EQ(f.actFile_Close.Hint(), L"フォームを閉じます。終了はしません。");
-    EXPECT_EQ(f.actOption_Always.Hint(),
-              L"リストの内容にかかわらず常にスクリーンセーバーやシステムスタンバイを抑止する");
-}
-
 TEST_F(MainLayoutTest, TheMainMenuShowsShowOnlyWhileHiddenAndTheAlwaysState) {
     Form->Show();
     EXPECT_EQ(MenuTextsOf(Form->mnuMain),

@@ -27,16 +27,9 @@ struct TShellCall {
 
 class TShellRecorder {
   public:
-    TShellRecorder()
-        : FPreviousEx(SetShellExecuteExProc(&RecordEx)), FPrevious(SetShellExecuteProc(&Record)) {
-        Calls.clear();
-    }
+    TShellRecorder() { Calls.clear(); }
     TShellRecorder(const TShellRecorder&) = delete;
     TShellRecorder& operator=(const TShellRecorder&) = delete;
-    ~TShellRecorder() {
-        SetShellExecuteExProc(FPreviousEx);
-        SetShellExecuteProc(FPrevious);
-    }
     static inline std::vector<TShellCall> Calls;
 
   private:
@@ -49,8 +42,8 @@ class TShellRecorder {
         Calls.push_back({L"ShellExecuteW", Text(Verb), Text(File), Show});
         return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
     }
-    TShellExecuteExProc FPreviousEx;
-    TShellExecuteProc FPrevious;
+    decltype(MyShellExecuteEx)::TOverride FShellExecuteEx{MyShellExecuteEx, &RecordEx};
+    decltype(MyShellExecute)::TOverride FShellExecute{MyShellExecute, &Record};
 };
 
 class MainListsTest : public MainFormTest {
@@ -192,6 +185,49 @@ TEST_F(MainListsTest, TheRunningListsMenuFollowsItsSelection) {
               (std::vector<std::wstring>{L"更新(&F)\tF5", L"-", L"登録ファイルへ追加(&A)",
                                          L"エクスプローラー(&X)", L"-", L"プロパティ(&R)"}));
     EXPECT_EQ(GetFocus(), Form->lstWindow.Handle());
+}
+
+// Every key that a menu shows beside an item runs that item's command, in
+// all three menus as they open with a selection in both lists and the form
+// hidden; and every command with a key shows it in some menu.
+TEST_F(MainListsTest, EveryShortcutAMenuShowsRunsThatItemsCommand) {
+    Form->actWindow_RefleshExecute();
+    ASSERT_GT(Form->lstWindow.Items().Count(), 0);
+    Select(AppList(), {0}, 0);
+    Select(Form->lstWindow, {0}, 0);
+    Form->actFile_CloseExecute();
+    struct TKey {
+        const wchar_t* Shown;
+        WORD Key;
+        TShiftState Shift;
+        bool Seen;
+    } keys[] = {
+        {L"Ctrl+W", 'W', ssCtrl, false}, {L"Alt+F4", VK_F4, ssAlt, false},
+        {L"Ctrl+O", 'O', ssCtrl, false}, {L"Ctrl+M", 'M', ssCtrl, false},
+        {L"Del", VK_DELETE, 0, false},   {L"F5", VK_F5, 0, false},
+    };
+    for (TMyPopupMenu* popup : {&Form->mnuMain, &Form->mnuAppList, &Form->mnuWindow}) {
+        TMyMenuHandle menu = popup->BuildMenu();
+        for (int i = 0; i < GetMenuItemCount(menu.get()); ++i) {
+            wchar_t text[128] = {};
+            GetMenuStringW(menu.get(), i, text, 128, MF_BYPOSITION);
+            const std::wstring line = text;
+            const size_t tab = line.find(L'\t');
+            if (tab == std::wstring::npos) continue;
+            SCOPED_TRACE(Narrow(line));
+            const std::wstring shown = line.substr(tab + 1);
+            TKey* key = nullptr;
+            for (TKey& k : keys)
+                if (shown == k.Shown) key = &k;
+            ASSERT_NE(key, nullptr) << "a key no one can press";
+            key->Seen = true;
+            const TMyMenuItem* item = popup->ItemOfCommand(GetMenuItemID(menu.get(), i));
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(Form->FindShortCut(key->Key, key->Shift), item->Action());
+        }
+    }
+    for (const TKey& k : keys)
+        EXPECT_TRUE(k.Seen) << Narrow(k.Shown) << " is in no menu";
 }
 
 struct TDeleteCase {

@@ -19,6 +19,7 @@
 #include "ui/main.h"
 #include "lib/myApp.h"
 #include "lib/myFile.h"
+#include "lib/myHandle.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ const std::wstring kIdleTip = L"スクリーンセーバー抑止";
 class TrayHoldTest : public testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(SUCCEEDED(FCom));
+        ASSERT_TRUE(SUCCEEDED(FCom.Result()));
         ASSERT_NE(FApplication, nullptr);
         SetApplicationWindow(FApplication);
         ASSERT_NE(Idle, nullptr);
@@ -41,7 +42,6 @@ class TrayHoldTest : public testing::Test {
         MSG msg;
         while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
         }
-        if (SUCCEEDED(FCom)) CoUninitialize();
     }
     // This test program owns top-level windows (the form among them): as a
     // registered program, it runs.
@@ -58,7 +58,7 @@ class TrayHoldTest : public testing::Test {
     }
     const NOTIFYICONDATAW& Last() { return Tray.Calls.back().Data; }
 
-    HRESULT FCom = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    TMyComScope FCom;
     TTempDir FDir;
     TTrayRecorder Tray;
     HWND FApplication = CreateApplicationWindow(GetModuleHandleW(nullptr), L"pelk");
@@ -138,6 +138,27 @@ std::vector<int> IconSizes(HMODULE Module, const wchar_t* Name) {
     for (WORD i = 0; i < header->Count; ++i)
         sizes.push_back(entries[i].Width == 0 ? 256 : entries[i].Width);
     return sizes;
+}
+
+// An icon that its owner forgot to take away goes with the owner; one taken
+// away already is not asked for twice.
+TEST(TrayIcon, IsRemovedOnceWhenItsOwnerGoes) {
+    HWND window =
+        CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    for (bool removedFirst : {false, true}) {
+        SCOPED_TRACE(removedFirst ? "removed first" : "left to the destructor");
+        TTrayRecorder tray;
+        {
+            TMyTrayIcon icon;
+            icon.Add(window, LoadTrayIcon(kMainIconName));
+            if (removedFirst) icon.Remove();
+        }
+        ASSERT_EQ(tray.Messages(), (std::vector<DWORD>{NIM_ADD, NIM_DELETE}));
+        EXPECT_EQ(tray.Calls[1].Data.hWnd, window);
+        EXPECT_EQ(tray.Calls[1].Data.uID, kTrayIconId);
+    }
+    DestroyWindow(window);
 }
 
 TEST(PelkIcons, BothIconsHaveEverySizeTheTrayAsksFor) {

@@ -86,14 +86,10 @@ class PickWindowTest : public testing::Test {
         ASSERT_TRUE(Owner.Create(kMainWindow));
         Owner.Show();
         ASSERT_TRUE(Pick.Create(Owner, {kMainWindow, kAppListTop}));
-        FPreviousBeep = SetMessageBeepProc(&RecordBeep);
         Beeps.clear();
         Current = &Pick;
     }
-    void TearDown() override {
-        SetMessageBeepProc(FPreviousBeep);
-        Current = nullptr;
-    }
+    void TearDown() override { Current = nullptr; }
 
     // Runs Step every 10 ms while the pick window is modal, and gives up
     // (ending the loop with mrNo) after ten seconds.
@@ -123,7 +119,7 @@ class PickWindowTest : public testing::Test {
     TOwnerForm Owner;
     TApp_ROREDedEvazeAddFromWindow Pick;
     TMyTimer Script;
-    TMessageBeepProc FPreviousBeep = nullptr;
+    decltype(MyMessageBeep)::TOverride FBeep{MyMessageBeep, &RecordBeep};
 };
 
 TEST_F(PickWindowTest, IsLaidOutByItsTableAndPlacedUnderTheMainWindow) {
@@ -323,22 +319,18 @@ class PickPollTest : public PickWindowTest, public testing::WithParamInterface<T
         GetCursorPos(&FCursor);
         SetCursorPos(1270, 1010);
         Swapped = GetParam().Swapped;
-        FPreviousMetrics = SetSystemMetricsProc(&SwapMetrics);
-        FPreviousKeyState = SetAsyncKeyStateProc(&CountedKeyState);
         KeyPolls = 0;
     }
     void TearDown() override {
         Press(GetParam().Other, false);
         Press(GetParam().Key, false);
-        SetAsyncKeyStateProc(FPreviousKeyState);
-        SetSystemMetricsProc(FPreviousMetrics);
         SetCursorPos(FCursor.x, FCursor.y);
         PickWindowTest::TearDown();
     }
 
     POINT FCursor{};
-    TSystemMetricsProc FPreviousMetrics = nullptr;
-    TAsyncKeyStateProc FPreviousKeyState = nullptr;
+    decltype(MyGetSystemMetrics)::TOverride FMetrics{MyGetSystemMetrics, &SwapMetrics};
+    decltype(MyGetAsyncKeyState)::TOverride FKeyState{MyGetAsyncKeyState, &CountedKeyState};
 };
 
 TEST_P(PickPollTest, OnlyTheChosenKeyAcceptsWithABeep) {
