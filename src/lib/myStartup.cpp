@@ -14,33 +14,28 @@
 
 namespace {
 
-struct TComReleaser {
-    void operator()(IUnknown* Object) const { Object->Release(); }
-};
-template <class T> using TComPtr = std::unique_ptr<T, TComReleaser>;
-
-TComPtr<IShellLinkW> NewShellLink() {
+TMyComPtr<IShellLinkW> NewShellLink() {
     IShellLinkW* link = nullptr;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 reinterpret_cast<void**>(&link))))
         return nullptr;
-    return TComPtr<IShellLinkW>(link);
+    return TMyComPtr<IShellLinkW>(link);
 }
 
-TComPtr<IPersistFile> PersistFileOf(IShellLinkW& Link) {
+TMyComPtr<IPersistFile> PersistFileOf(IShellLinkW& Link) {
     IPersistFile* file = nullptr;
     if (FAILED(Link.QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))))
         return nullptr;
-    return TComPtr<IPersistFile>(file);
+    return TMyComPtr<IPersistFile>(file);
 }
 
 // The file a shortcut starts, as stored: never resolved, since a search for
 // a moved target may show the shell's own window and would take a link to a
 // program that is gone for one to whatever the search finds.
 std::wstring LinkTarget(const std::wstring& LinkPath) {
-    TComPtr<IShellLinkW> link = NewShellLink();
+    TMyComPtr<IShellLinkW> link = NewShellLink();
     if (!link) return {};
-    TComPtr<IPersistFile> file = PersistFileOf(*link);
+    TMyComPtr<IPersistFile> file = PersistFileOf(*link);
     if (!file || FAILED(file->Load(LinkPath.c_str(), STGM_READ))) return {};
     wchar_t target[MAX_PATH] = {};
     if (link->GetPath(target, MAX_PATH, nullptr, SLGP_UNCPRIORITY) != S_OK) return {};
@@ -106,13 +101,13 @@ bool TMyStartupShortcut::Set(bool On) const {
     if (IsSet()) return true;
     const std::wstring folder = StartupFolder(true);
     if (folder.empty()) return false;
-    TComPtr<IShellLinkW> link = NewShellLink();
+    TMyComPtr<IShellLinkW> link = NewShellLink();
     if (!link) return false;
     // Minimised, the program starts in the notification area alone.
     if (FAILED(link->SetPath(FExePath.c_str())) ||
         FAILED(link->SetWorkingDirectory(WorkingFolderOf(FExePath).c_str())) ||
         FAILED(link->SetShowCmd(SW_SHOWMINNOACTIVE)))
         return false;
-    TComPtr<IPersistFile> file = PersistFileOf(*link);
+    TMyComPtr<IPersistFile> file = PersistFileOf(*link);
     return file && SUCCEEDED(file->Save((folder + L"\\" + kStartupLinkName).c_str(), TRUE));
 }

@@ -11,10 +11,19 @@
 #include "controls/myDragAndDrop.h"
 #include "lib/myApp.h"
 #include "lib/myErrors.h"
+#include "lib/myFile.h"
 #include "lib/myHandle.h"
 #include "lib/myMessageBox.h"
 #include "lib/myParam.h"
+#include "lib/myStartup.h"
 #include "lib/myTextEncoding.h"
+
+namespace {
+
+constexpr wchar_t kStartupNotMade[] = L"スタートアップにショートカットを作成できませんでした";
+constexpr wchar_t kStartupNotRemoved[] = L"スタートアップのショートカットを削除できませんでした";
+
+} // namespace
 
 void TRev_ERIREzeVuzirIr::actFile_ExitExecute() {
     // Through the message loop: the command may come from inside a menu of
@@ -33,6 +42,17 @@ void TRev_ERIREzeVuzirIr::actFile_CloseExecute() {
 
 void TRev_ERIREzeVuzirIr::mnuMainPopup() {
     actList_Disp.SetVisible(!IsWindowVisible(Handle()));
+    // The shortcut is the setting: read from the folder each time, since the
+    // user may remove it there.
+    actOption_Startup.SetChecked(TMyStartupShortcut(GetAppExeName()).IsSet());
+}
+
+void TRev_ERIREzeVuzirIr::actOption_StartupExecute() {
+    const TMyStartupShortcut startup(GetAppExeName());
+    const bool on = !startup.IsSet();
+    if (!startup.Set(on))
+        MyShowMessage(on ? kStartupNotMade : kStartupNotRemoved, kApplicationTitle);
+    actOption_Startup.SetChecked(startup.IsSet());
 }
 
 void TRev_ERIREzeVuzirIr::pnlCmdMouseDown(TMyControl&, TMouseButton Button, TShiftState, int, int) {
