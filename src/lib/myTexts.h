@@ -40,6 +40,8 @@ enum class TMyText {
     Properties,
     Explore,
     Run,
+    StartWithWindows,
+    LetScreenSleep,
     // The lists' titles and the open-file dialog.
     RunningPrograms,
     RegisteredFiles,
@@ -68,9 +70,14 @@ enum class TMyText {
     ConfirmCaption,
     ConfirmDelete,
     ConfirmRun,
+    StartupNotMade,
+    StartupNotRemoved,
+    // The information panel's note on a marked entry.
+    SystemOnlySuffix,
     // The notification area's tip and the reason line.
     TrayTip,
     AlwaysReason,
+    SystemOnlyReason,
     // The lists' own errors and progress.
     ListDuplicate,
     ListTooLarge,

@@ -24,6 +24,9 @@ class T_FileInfo : public TMyObject {
 
     bool Exists = false;  // Path names an existing file, not a folder
     bool Running = false; // some top-level window's process was started from it
+    // "画面はオフにしてよい": while it runs, the system is kept awake and the
+    // display may sleep.
+    bool SystemOnly = false;
     std::wstring Path;
     std::wstring Key; // Path upper-cased: the item text, and what comparisons use
     std::wstring FileName;

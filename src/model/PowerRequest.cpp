@@ -37,59 +37,69 @@ void TMyWin32PowerRequestCalls::ClosePowerRequest(HANDLE Request) {
     CloseHandle(Request);
 }
 
-void TMyPowerRequest::SetBoth(HANDLE Request) {
+void TMyPowerRequest::SetTypes(HANDLE Request, bool Display) {
     // The results are not acted on, as those of the execution state are not:
     // the execution state holds whatever the request does.
-    FCalls.SetPowerRequest(Request, PowerRequestDisplayRequired);
+    if (Display) FCalls.SetPowerRequest(Request, PowerRequestDisplayRequired);
     FCalls.SetPowerRequest(Request, PowerRequestSystemRequired);
 }
 
-void TMyPowerRequest::ClearBoth(HANDLE Request) {
-    FCalls.ClearPowerRequest(Request, PowerRequestDisplayRequired);
+void TMyPowerRequest::ClearTypes(HANDLE Request, bool Display) {
+    if (Display) FCalls.ClearPowerRequest(Request, PowerRequestDisplayRequired);
     FCalls.ClearPowerRequest(Request, PowerRequestSystemRequired);
 }
 
-void TMyPowerRequest::Update(bool Holding, const std::wstring& Reason) {
+void TMyPowerRequest::Hold(bool Display) {
+    if (!FRequest) return;
+    if (!FSet)
+        SetTypes(FRequest, Display);
+    else if (Display && !FDisplay)
+        FCalls.SetPowerRequest(FRequest, PowerRequestDisplayRequired);
+    else if (!Display && FDisplay)
+        FCalls.ClearPowerRequest(FRequest, PowerRequestDisplayRequired);
+    FSet = true;
+    FDisplay = Display;
+}
+
+void TMyPowerRequest::Update(bool Holding, const std::wstring& Reason, bool Display) {
     if (!Holding) {
-        if (FRequest && FSet) ClearBoth(FRequest);
+        if (FRequest && FSet) ClearTypes(FRequest, FDisplay);
         FSet = false;
         return;
     }
     if (FRequest && Reason == FReason) {
-        if (!FSet) SetBoth(FRequest);
-        FSet = true;
+        Hold(Display);
         return;
     }
     if (FHaveRefused && Reason == FRefused) {
         // Holding still, under the request of an earlier reason if there is one.
-        if (FRequest && !FSet) SetBoth(FRequest);
-        FSet = FRequest != nullptr;
+        Hold(Display);
         return;
     }
     HANDLE next = FCalls.CreatePowerRequest(Reason);
     if (!next) {
         FRefused = Reason;
         FHaveRefused = true;
-        if (FRequest && !FSet) SetBoth(FRequest);
-        FSet = FRequest != nullptr;
+        Hold(Display);
         return;
     }
     FHaveRefused = false;
     // The new one holds before the old one lets go: the system never sees a
     // gap between the two.
-    SetBoth(next);
+    SetTypes(next, Display);
     if (FRequest) {
-        if (FSet) ClearBoth(FRequest);
+        if (FSet) ClearTypes(FRequest, FDisplay);
         FCalls.ClosePowerRequest(FRequest);
     }
     FRequest = next;
     FReason = Reason;
     FSet = true;
+    FDisplay = Display;
 }
 
 void TMyPowerRequest::Close() {
     if (!FRequest) return;
-    if (FSet) ClearBoth(FRequest);
+    if (FSet) ClearTypes(FRequest, FDisplay);
     FCalls.ClosePowerRequest(FRequest);
     FRequest = nullptr;
     FSet = false;

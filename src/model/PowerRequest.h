@@ -47,10 +47,10 @@ class TMyWin32PowerRequestCalls : public TMyPowerRequestCalls {
     TSetClear FClear = nullptr;
 };
 
-// One request held while pelk holds the display and the system awake: made
-// at the first hold, set while holding, cleared while not, closed at exit.
-// A request's reason is fixed when it is made, so a new reason takes a new
-// request.
+// One request held while pelk holds the display and the system awake, or
+// the system alone: made at the first hold, set while holding, cleared while
+// not, closed at exit. A request's reason is fixed when it is made, so a new
+// reason takes a new request.
 class TMyPowerRequest {
   public:
     explicit TMyPowerRequest(TMyPowerRequestCalls& Calls) : FCalls(Calls) {}
@@ -58,21 +58,27 @@ class TMyPowerRequest {
     TMyPowerRequest& operator=(const TMyPowerRequest&) = delete;
     ~TMyPowerRequest() { Close(); }
 
-    // Holding with Reason, or not holding (Reason unused). Calls the system
-    // only when this differs from the last update.
-    void Update(bool Holding, const std::wstring& Reason);
+    // Holding with Reason, the display too or the system alone, or not
+    // holding (Reason and Display unused). Calls the system only when this
+    // differs from the last update.
+    void Update(bool Holding, const std::wstring& Reason, bool Display = true);
     // Clears and closes the request; a later Update makes a new one.
     void Close();
 
   private:
-    void SetBoth(HANDLE Request);
-    void ClearBoth(HANDLE Request);
+    // Request set for the system, and for the display when Display is on.
+    void SetTypes(HANDLE Request, bool Display);
+    void ClearTypes(HANDLE Request, bool Display);
+    // FRequest brought to what is asked: set, with the display or without.
+    void Hold(bool Display);
 
     TMyPowerRequestCalls& FCalls;
     HANDLE FRequest = nullptr;
     // The reason FRequest was made with.
     std::wstring FReason;
     bool FSet = false;
+    // While FSet: whether the display is among what FRequest asks for.
+    bool FDisplay = false;
     // The reason the system last refused a request for: not asked again.
     std::wstring FRefused;
     bool FHaveRefused = false;

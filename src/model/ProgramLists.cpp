@@ -103,6 +103,23 @@ void TMyProgramLists::DeleteFiles(const std::vector<int>& Indexes) {
     }
 }
 
+void TMyProgramLists::SetSystemOnly(const std::vector<int>& Selected, bool Mark) {
+    for (int index : Selected)
+        if (T_FileInfo* entry = FAppList.Info(index)) entry->SystemOnly = Mark;
+    Changed();
+}
+
+bool TMyProgramLists::AllSystemOnly(const std::vector<int>& Selected) {
+    bool any = false;
+    for (int index : Selected) {
+        const T_FileInfo* entry = FAppList.Info(index);
+        if (!entry) continue;
+        if (!entry->SystemOnly) return false;
+        any = true;
+    }
+    return any;
+}
+
 void TMyProgramLists::ClearWindowList() {
     FWindowList.Clear();
 }

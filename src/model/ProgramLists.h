@@ -61,6 +61,11 @@ class TMyProgramLists {
     // Registers the running programs at these indexes of the running list,
     // with a message of its own for each one refused.
     void AddRunning(const std::vector<int>& Selected);
+    // Marks the registered entries at these indexes "画面はオフにしてよい",
+    // or clears the mark; indexes outside the list are passed over.
+    void SetSystemOnly(const std::vector<int>& Selected, bool Mark);
+    // Whether there are entries at these indexes and all are marked.
+    bool AllSystemOnly(const std::vector<int>& Selected);
     // One step of a pick: PickedPath := the program that owns the window at
     // this point of the screen. The answer is the panel's first line for it,
     // " | " for none.

@@ -88,14 +88,22 @@ void TMyRunningCheck::RunCheck() {
         if (pass.Error) std::rethrow_exception(pass.Error);
     }
 
-    const bool any = std::any_of(entries.begin(), entries.end(),
-                                 [](const T_FileInfo* Entry) { return Entry->Running; });
-    if (any || FAlways) {
+    const bool display =
+        FAlways || std::any_of(entries.begin(), entries.end(), [](const T_FileInfo* Entry) {
+            return Entry->Running && !Entry->SystemOnly;
+        });
+    const bool system = std::any_of(entries.begin(), entries.end(),
+                                    [](const T_FileInfo* Entry) { return Entry->Running; });
+    if (display) {
         // https://learn.microsoft.com/windows/win32/api/winbase/nf-winbase-setthreadexecutionstate
         // The display's idle timer once, the input idle time by a zero move
         // (what the screen saver waits on), and the system until told otherwise.
         FSystem.SetExecutionState(ES_DISPLAY_REQUIRED);
         FSystem.MouseEvent(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+        FSystem.SetExecutionState(ES_CONTINUOUS | ES_SYSTEM_REQUIRED);
+    } else if (system) {
+        // No input made up and the display not asked for: the screen saver
+        // and the display's power-off come as the user set them.
         FSystem.SetExecutionState(ES_CONTINUOUS | ES_SYSTEM_REQUIRED);
     } else {
         FSystem.SetExecutionState(ES_CONTINUOUS);
@@ -115,12 +123,16 @@ void TMyRunningCheck::SetAlways(bool Always) {
 TMyHoldState TMyRunningCheck::HoldState() {
     TMyFileInfoList& appList = FLists.AppList();
     std::vector<std::wstring> running;
+    bool display = FAlways;
     for (int i = 0; i < appList.Count(); ++i)
-        if (const T_FileInfo* entry = appList.Info(i); entry && entry->Running)
+        if (const T_FileInfo* entry = appList.Info(i); entry && entry->Running) {
             running.push_back(entry->FileName);
+            if (!entry->SystemOnly) display = true;
+        }
     TMyHoldState state;
     state.Holding = !running.empty() || FAlways;
-    state.Reason = HoldReason(running, FAlways);
+    state.SystemOnly = state.Holding && !display;
+    state.Reason = HoldReason(running, FAlways, state.SystemOnly);
     return state;
 }
 
@@ -137,13 +149,14 @@ void TMyRunningCheck::HoldStateChanged() {
     if (FShutDown) return;
     const TMyHoldState state = HoldState();
     // The power report names pelk besides its process's path.
-    FPowerRequest.Update(state.Holding, L"pelk: " + state.Reason);
+    FPowerRequest.Update(state.Holding, L"pelk: " + state.Reason, !state.SystemOnly);
     if (OnHoldState) OnHoldState(state);
 }
 
-std::wstring HoldReason(const std::vector<std::wstring>& RunningNames, bool Always) {
+std::wstring HoldReason(const std::vector<std::wstring>& RunningNames, bool Always,
+                        bool SystemOnly) {
     if (RunningNames.empty()) return Always ? MyText(TMyText::AlwaysReason) : L"";
-    std::wstring reason;
+    std::wstring reason = SystemOnly && !Always ? MyText(TMyText::SystemOnlyReason) : L"";
     for (size_t i = 0; i < RunningNames.size() && i < kHoldReasonNames; ++i) {
         if (i > 0) reason += L", ";
         reason += RunningNames[i];
@@ -154,8 +167,10 @@ std::wstring HoldReason(const std::vector<std::wstring>& RunningNames, bool Alwa
 
 bool TMyRunningCheck::SystemCommand(WPARAM Command) {
     // The screen saver and the monitor's power-off never start through our
-    // window, whatever the check finds.
+    // window while the display is held, nor while nothing is.
     if (Command != SC_MONITORPOWER && Command != SC_SCREENSAVE) return false;
     RunCheck();
-    return true;
+    // The screen saver is the screen's too: with the display let go, both
+    // go on to the system's own handling.
+    return !HoldState().SystemOnly;
 }

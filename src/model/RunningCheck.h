@@ -17,6 +17,9 @@
 // Whether pelk holds the display and the system awake, and why.
 struct TMyHoldState {
     bool Holding = false;
+    // Holding the system alone: only entries marked "画面はオフにしてよい"
+    // run, and "常に抑止" is off.
+    bool SystemOnly = false;
     // HoldReason's text while holding; empty while not.
     std::wstring Reason;
 };
@@ -25,10 +28,13 @@ struct TMyHoldState {
 // the power report after "pelk: "): the file names of the running
 // registered programs, the first kHoldReasonNames of them and then "…";
 // "常に抑止" when none runs and Always is on; empty when nothing holds.
+// While the system alone is held (SystemOnly), the names follow
+// TMyText::SystemOnlyReason.
 inline constexpr size_t kHoldReasonNames = 3;
 // The tip holds 127 characters: the first line (11), a line break and this.
 inline constexpr size_t kHoldReasonMaxLength = 115;
-std::wstring HoldReason(const std::vector<std::wstring>& RunningNames, bool Always);
+std::wstring HoldReason(const std::vector<std::wstring>& RunningNames, bool Always,
+                        bool SystemOnly = false);
 
 class TMyRunningCheck {
   public:
@@ -38,11 +44,14 @@ class TMyRunningCheck {
     TMyRunningCheck& operator=(const TMyRunningCheck&) = delete;
 
     // Marks the registered programs that own a top-level window and the
-    // files that are gone, then keeps the display and the system awake or
+    // files that are gone, then keeps the display and the system awake, the
+    // system alone (only entries marked "画面はオフにしてよい" run), or
     // lets them rest; the timer is held off meanwhile.
     void RunCheck();
     // A system command to the main form: true when it is answered here (with
-    // 1, after a check) and must not reach the default handling.
+    // 1, after a check) and must not reach the default handling. The screen
+    // saver's and the monitor's commands are answered unless the check finds
+    // the system alone held: then the screen may go dark as the user set it.
     bool SystemCommand(WPARAM Command);
 
     // "常に抑止": keep the display and the system awake whatever runs.

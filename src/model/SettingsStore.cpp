@@ -20,10 +20,15 @@ constexpr wchar_t kOptionSection[] = L"Option";
 constexpr wchar_t kSelectKeyKey[] = L"SelectKey";
 constexpr wchar_t kAlwaysKey[] = L"Always";
 constexpr wchar_t kAppListSection[] = L"AppList";
+// The entries marked "画面はオフにしてよい", one path a line as in the
+// registered list: a section of their own keeps the registered list's lines
+// as they always were.
+constexpr wchar_t kSystemOnlySection[] = L"SystemOnly";
 constexpr wchar_t kBoundsSection[] = L"Bounds";
 // A file with none of these was not written by pelk, or has lost what it
 // wrote: it is kept before it is written over.
-const std::vector<std::wstring> kOwnSections = {kOptionSection, kAppListSection, kBoundsSection};
+const std::vector<std::wstring> kOwnSections = {kOptionSection, kAppListSection, kBoundsSection,
+                                                kSystemOnlySection};
 
 // A hand-edited or damaged value beyond 32 bits costs that one value its
 // default, not the start of the program and the registered list with it.
@@ -96,6 +101,17 @@ void TMySettingsStore::Load() {
         const std::wstring line = TrimText(lines.Get(i));
         if (!line.empty()) FLists.AddFileWithMessage(AppListPath(line));
     }
+
+    // A mark for a file that is not registered has nothing to mark.
+    TMyWStrings marks;
+    ini.ReadSectionLines(kSystemOnlySection, marks);
+    TMyFileInfoList& appList = FLists.AppList();
+    for (int i = 0; i < marks.Count(); ++i) {
+        const std::wstring line = TrimText(marks.Get(i));
+        if (line.empty()) continue;
+        if (T_FileInfo* entry = appList.Info(appList.IndexOfPath(AppListPath(line))))
+            entry->SystemOnly = true;
+    }
 }
 
 DWORD TMySettingsStore::Save() {
@@ -135,13 +151,21 @@ DWORD TMySettingsStore::WriteSettings(std::wstring& Backup) {
     // themselves keep their keys.
     TMyFileInfoList& appList = FLists.AppList();
     TMyWStrings paths;
+    TMyWStrings marks;
     for (int i = 0; i < appList.Count(); ++i) {
         const T_FileInfo* entry = appList.Info(i);
-        paths.Add(AppListLine(entry ? entry->Path : appList.Get(i)));
+        const std::wstring line = AppListLine(entry ? entry->Path : appList.Get(i));
+        paths.Add(line);
+        if (entry && entry->SystemOnly) marks.Add(line);
     }
     ini.WriteControlBounds(FBounds.FormBounds());
     ini.WriteControlBounds(FBounds.WindowPanelBounds());
     ini.WriteSectionLines(kAppListSection, paths);
+    // Without marks the file stays as it was before there were any.
+    if (marks.Count() > 0)
+        ini.WriteSectionLines(kSystemOnlySection, marks);
+    else
+        ini.EraseSection(kSystemOnlySection);
     return ini.Save();
 }
 

@@ -91,6 +91,10 @@ constexpr TActionRow kActionRows[] = {
      kNoHint, false, nullptr, &TForm::actFile_PropertyExecute},
     {&TForm::actFile_Execute, L"actFile_Execute", TMyText::CategoryFile, TMyText::Run, scNone,
      kNoHint, false, &TForm::actFile_ExecuteExecute, nullptr},
+    {&TForm::actOption_Startup, L"actOption_Startup", TMyText::CategoryOption,
+     TMyText::StartWithWindows, scNone, kNoHint, false, &TForm::actOption_StartupExecute, nullptr},
+    {&TForm::actList_SystemOnly, L"actList_SystemOnly", TMyText::CategoryList,
+     TMyText::LetScreenSleep, scNone, kNoHint, false, &TForm::actList_SystemOnlyExecute, nullptr},
 };
 
 // The items of the three pop-up menus, each menu's in order. An item
@@ -105,6 +109,7 @@ struct TMenuRow {
 constexpr TMenuRow kMenuRows[] = {
     {&TForm::mnuMain, &TForm::mniPMain_Show, L"mniPMain_Show", &TForm::actList_Disp},
     {&TForm::mnuMain, &TForm::mniPMain_OptAlways, L"mniPMain_OptAlways", &TForm::actOption_Always},
+    {&TForm::mnuMain, &TForm::mniPMain_Startup, L"mniPMain_Startup", &TForm::actOption_Startup},
     {&TForm::mnuMain, &TForm::mniPMain_Line1, L"mniPMain_Line1", nullptr},
     {&TForm::mnuMain, &TForm::mniPMain_Exit, L"mniPMain_Exit", &TForm::actFile_Exit},
 
@@ -112,6 +117,8 @@ constexpr TMenuRow kMenuRows[] = {
     {&TForm::mnuAppList, &TForm::mniPAdd_Mouse, L"mniPAdd_Mouse", &TForm::actList_AddMouse},
     {&TForm::mnuAppList, &TForm::mniPList_DelLine, L"mniPList_DelLine", nullptr},
     {&TForm::mnuAppList, &TForm::mniPList_Del, L"mniPList_Del", &TForm::actList_Del},
+    {&TForm::mnuAppList, &TForm::mniPList_SystemOnly, L"mniPList_SystemOnly",
+     &TForm::actList_SystemOnly},
     {&TForm::mnuAppList, &TForm::mniPList_AddLine, L"mniPList_AddLine", nullptr},
     {&TForm::mnuAppList, &TForm::mniPList_Execute, L"mniPList_Execute", &TForm::actFile_Execute},
     {&TForm::mnuAppList, &TForm::mniPList_Explore, L"mniPList_Explore", &TForm::actFile_Explore},

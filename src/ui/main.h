@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/CheckSystem.h"
 #include "ui/TrayIcon.h"
@@ -61,8 +62,12 @@ class TRev_ERIREzeVuzirIr : public TMyForm {
     void Timer1Timer();
     // "閉じる(&C)": hides the form; the program keeps running.
     void actFile_CloseExecute();
-    // Before mnuMain opens: "表示(&V)" only while the form is hidden.
+    // Before mnuMain opens: "表示(&V)" only while the form is hidden;
+    // "Windows の起動時に開始" checked while the Startup folder holds a
+    // shortcut to this program.
     void mnuMainPopup();
+    // "Windows の起動時に開始": makes or removes that shortcut.
+    void actOption_StartupExecute();
     // What the hand-over from a second start brings: files to register.
     void MyMessagePanel1TextChange(TMyMessagePanel& Sender, const std::wstring& Text);
     // A left press on the information panel, its labels or pnlCmd moves the window.
@@ -89,6 +94,9 @@ class TRev_ERIREzeVuzirIr : public TMyForm {
     void actFile_PropertyExecute(TMyAction& Sender);
     void actList_AddOpenExecute();
     void actOption_AlwaysExecute();
+    // "画面はオフにしてよい": marks the selected registered entries, or
+    // clears the mark when all of them have it; saved at once.
+    void actList_SystemOnlyExecute();
 
     // The running list and the pick from the screen (mainPick.cpp).
     void actWindow_RefleshExecute();
@@ -113,10 +121,13 @@ class TRev_ERIREzeVuzirIr : public TMyForm {
     TMyAction actFile_Property;
     TMyAction actFile_Explore;
     TMyAction actFile_Execute;
+    TMyAction actOption_Startup;
+    TMyAction actList_SystemOnly;
 
     TMyPopupMenu mnuMain;
     TMyMenuItem mniPMain_Show;
     TMyMenuItem mniPMain_OptAlways;
+    TMyMenuItem mniPMain_Startup;
     TMyMenuItem mniPMain_Line1;
     TMyMenuItem mniPMain_Exit;
 
@@ -125,6 +136,7 @@ class TRev_ERIREzeVuzirIr : public TMyForm {
     TMyMenuItem mniPAdd_Mouse;
     TMyMenuItem mniPList_DelLine;
     TMyMenuItem mniPList_Del;
+    TMyMenuItem mniPList_SystemOnly;
     TMyMenuItem mniPList_AddLine;
     TMyMenuItem mniPList_Execute;
     TMyMenuItem mniPList_Explore;
@@ -196,6 +208,8 @@ class TRev_ERIREzeVuzirIr : public TMyForm {
     // WM_QUERYENDSESSION and WM_ENDSESSION.
     LRESULT QueryEndSession();
     void EndSession(bool Ending);
+    // The indexes of the registered list's selected items.
+    std::vector<int> SelectedIndexes();
     // The entry of item Index of one of the two lists; null for none.
     T_FileInfo* EntryOf(TMyCustomListBox& List, int Index);
 

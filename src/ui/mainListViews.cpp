@@ -47,6 +47,8 @@ void TRev_ERIREzeVuzirIr::lstAppListDrawItem(TMyCustomListBox& Control, int Inde
     TMyCanvas& canvas = Control.Canvas();
     if (!entry->Exists) canvas.Font.Style |= fsStrikeOut;
     if (entry->Running) canvas.Font.Style |= fsBold;
+    // Lets the screen sleep: told apart by its slant.
+    if (entry->SystemOnly) canvas.Font.Style |= fsItalic;
     canvas.DrawString(entry->Path.c_str(), -1, text, kItemTextFlags);
 }
 
@@ -83,7 +85,8 @@ void TRev_ERIREzeVuzirIr::lstAppListClick(TMyControl& Sender) {
         entry->Exists = false;
         list->Invalidate();
     }
-    lblFileName.SetCaption(entry->FileName + L" | " + entry->Folder);
+    lblFileName.SetCaption(FileInfoLine(entry->FileName, entry->Folder) +
+                           (entry->SystemOnly ? MyText(TMyText::SystemOnlySuffix) : L""));
     ShowFileInfo(entry->Path);
 }
 
@@ -117,6 +120,8 @@ void TRev_ERIREzeVuzirIr::mnuAppListPopup() {
     const bool selected = lstAppList.SelCount() > 0;
     actList_Del.SetVisible(selected);
     mniPList_DelLine.SetVisible(actList_Del.Visible());
+    actList_SystemOnly.SetVisible(selected);
+    if (selected) actList_SystemOnly.SetChecked(FProgram->Lists().AllSystemOnly(SelectedIndexes()));
     actFile_Property.SetVisible(selected);
     mniPList_PropertyLine.SetVisible(actFile_Property.Visible());
     actFile_Explore.SetVisible(actFile_Property.Visible());
@@ -150,6 +155,26 @@ void TRev_ERIREzeVuzirIr::actList_DelExecute() {
     if (selected.empty()) return;
     FProgram->Lists().DeleteFiles(selected);
     ClearFileInfo();
+}
+
+void TRev_ERIREzeVuzirIr::actList_SystemOnlyExecute() {
+    const std::vector<int> selected = SelectedIndexes();
+    if (selected.empty()) return;
+    TMyProgramLists& lists = FProgram->Lists();
+    lists.SetSystemOnly(selected, !lists.AllSystemOnly(selected));
+    // Kept at once, as a registered file is not: the mark is a decision the
+    // user made about that file, not the list's passing state.
+    FProgram->Settings().Save();
+    // The hold follows now, not at the next timer; the check repaints the list.
+    FProgram->Check().RunCheck();
+    if (lstAppList.ItemIndex() >= 0) lstAppListClick(lstAppList);
+}
+
+std::vector<int> TRev_ERIREzeVuzirIr::SelectedIndexes() {
+    std::vector<int> selected;
+    for (int i = 0; i < lstAppList.GetCount(); ++i)
+        if (lstAppList.Selected(i)) selected.push_back(i);
+    return selected;
 }
 
 void TRev_ERIREzeVuzirIr::actFile_ExecuteExecute() {

@@ -11,10 +11,18 @@
 #include "controls/myDragAndDrop.h"
 #include "lib/myApp.h"
 #include "lib/myErrors.h"
+#include "lib/myFile.h"
 #include "lib/myHandle.h"
 #include "lib/myMessageBox.h"
 #include "lib/myParam.h"
+#include "lib/myStartup.h"
 #include "lib/myTextEncoding.h"
+#include "lib/myTexts.h"
+
+namespace {
+
+
+} // namespace
 
 void TRev_ERIREzeVuzirIr::actFile_ExitExecute() {
     // Through the message loop: the command may come from inside a menu of
@@ -33,6 +41,17 @@ void TRev_ERIREzeVuzirIr::actFile_CloseExecute() {
 
 void TRev_ERIREzeVuzirIr::mnuMainPopup() {
     actList_Disp.SetVisible(!IsWindowVisible(Handle()));
+    // The shortcut is the setting: read from the folder each time, since the
+    // user may remove it there.
+    actOption_Startup.SetChecked(TMyStartupShortcut(GetAppExeName()).IsSet());
+}
+
+void TRev_ERIREzeVuzirIr::actOption_StartupExecute() {
+    const TMyStartupShortcut startup(GetAppExeName());
+    const bool on = !startup.IsSet();
+    if (!startup.Set(on))
+        MyShowMessage(on ? MyText(TMyText::StartupNotMade) : MyText(TMyText::StartupNotRemoved), kApplicationTitle);
+    actOption_Startup.SetChecked(startup.IsSet());
 }
 
 void TRev_ERIREzeVuzirIr::pnlCmdMouseDown(TMyControl&, TMouseButton Button, TShiftState, int, int) {

@@ -24,6 +24,8 @@ struct TReasonCase {
     std::vector<std::wstring> Running;
     bool Always;
     std::wstring Reason;
+    // Only programs that let the screen sleep run.
+    bool SystemOnly = false;
 };
 
 void PrintTo(const TReasonCase& Case, std::ostream* Out) {
@@ -41,7 +43,7 @@ std::vector<std::wstring> Programs(int Count) {
 
 TEST_P(Reasons, NameTheFirstFewRunningProgramsOrTheOption) {
     const TReasonCase& c = GetParam();
-    const std::wstring reason = HoldReason(c.Running, c.Always);
+    const std::wstring reason = HoldReason(c.Running, c.Always, c.SystemOnly);
     EXPECT_EQ(reason, c.Reason);
     EXPECT_LE(reason.size(), kHoldReasonMaxLength);
 }
@@ -50,21 +52,33 @@ const std::wstring kLong(200, L'x');
 
 INSTANTIATE_TEST_SUITE_P(
     HoldReason, Reasons,
-    testing::Values(TReasonCase{"Nothing", {}, false, L""},
-                    TReasonCase{"AlwaysAlone", {}, true, L"常に抑止"},
-                    TReasonCase{"OneProgram", Programs(1), false, L"app1.exe"},
-                    TReasonCase{"ThreeProgramsAllNamed", Programs(3), false,
-                                L"app1.exe, app2.exe, app3.exe"},
-                    TReasonCase{"TenProgramsTheFirstThree", Programs(10), false,
-                                L"app1.exe, app2.exe, app3.exe, …"},
-                    // Programs name the reason better than the option does.
-                    TReasonCase{"ProgramsWithAlways", Programs(1), true, L"app1.exe"},
-                    // None of these is in code page 932 or 1252: the text stays UTF-16.
-                    TReasonCase{"NamesOutsideTheCodePage",
-                                {L"한국어.exe", L"\U0001F600.exe", L"Ünïcødé.exe"},
-                                false,
-                                L"한국어.exe, \U0001F600.exe, Ünïcødé.exe"},
-                    TReasonCase{"ALongNameIsCut", {kLong}, false, kLong.substr(0, 114) + L"…"}),
+    testing::Values(
+        TReasonCase{"Nothing", {}, false, L""}, TReasonCase{"AlwaysAlone", {}, true, L"常に抑止"},
+        TReasonCase{"OneProgram", Programs(1), false, L"app1.exe"},
+        TReasonCase{"ThreeProgramsAllNamed", Programs(3), false, L"app1.exe, app2.exe, app3.exe"},
+        TReasonCase{"TenProgramsTheFirstThree", Programs(10), false,
+                    L"app1.exe, app2.exe, app3.exe, …"},
+        // Programs name the reason better than the option does.
+        TReasonCase{"ProgramsWithAlways", Programs(1), true, L"app1.exe"},
+        // None of these is in code page 932 or 1252: the text stays UTF-16.
+        TReasonCase{"NamesOutsideTheCodePage",
+                    {L"한국어.exe", L"\U0001F600.exe", L"Ünïcødé.exe"},
+                    false,
+                    L"한국어.exe, \U0001F600.exe, Ünïcødé.exe"},
+        TReasonCase{"ALongNameIsCut", {kLong}, false, kLong.substr(0, 114) + L"…"},
+        TReasonCase{"SystemOnlyOneProgram", Programs(1), false, L"スリープのみ抑止: app1.exe",
+                    true},
+        TReasonCase{"SystemOnlyTheFirstThree", Programs(4), false,
+                    L"スリープのみ抑止: app1.exe, app2.exe, app3.exe, …", true},
+        // The limit counts the words before the names too.
+        TReasonCase{"SystemOnlyALongNameIsCut",
+                    {kLong},
+                    false,
+                    (L"スリープのみ抑止: " + kLong).substr(0, 114) + L"…",
+                    true},
+        // "常に抑止" holds the display: the words would not be true.
+        TReasonCase{"SystemOnlyIsNotSaidWithAlways", Programs(1), true, L"app1.exe", true},
+        TReasonCase{"SystemOnlyWithNothingRunning", {}, false, L"", true}),
     [](const testing::TestParamInfo<TReasonCase>& Info) { return std::string(Info.param.Name); });
 
 TEST(CutText, NeverPartsASurrogatePair) {
@@ -120,6 +134,35 @@ TEST_F(PowerRequestTest, IsMadeOnceSetAndClearedAsTheStateChangesAndClosedAtTheE
     Request.Close();
     Request.Close();
     EXPECT_EQ(Calls.PowerCalls, (TCalls{"Clear(2,Display)", "Clear(2,System)", "Close(2)"}));
+    EXPECT_EQ(Calls.OpenRequests, 0);
+}
+
+TEST_F(PowerRequestTest, AsksForTheDisplayOnlyWhileItIsWanted) {
+    Request.Update(true, L"pelk: a.exe", false);
+    EXPECT_EQ(Calls.PowerCalls, (TCalls{"Create(1)", "Set(1,System)"}));
+
+    // The same reason with the display wanted and let go again: one request.
+    Calls.PowerCalls.clear();
+    Request.Update(true, L"pelk: a.exe", true);
+    Request.Update(true, L"pelk: a.exe", true);
+    Request.Update(true, L"pelk: a.exe", false);
+    EXPECT_EQ(Calls.PowerCalls, (TCalls{"Set(1,Display)", "Clear(1,Display)"}));
+
+    // A new request takes over what the old one asked for, and the old one
+    // clears only what it had set.
+    Calls.PowerCalls.clear();
+    Request.Update(true, L"pelk: b.exe", true);
+    EXPECT_EQ(Calls.PowerCalls, (TCalls{"Create(2)", "Set(2,Display)", "Set(2,System)",
+                                        "Clear(1,System)", "Close(1)"}));
+
+    Calls.PowerCalls.clear();
+    Request.Update(true, L"pelk: c.exe", false);
+    Request.Update(false, L"");
+    Request.Update(true, L"pelk: c.exe", false);
+    Request.Close();
+    EXPECT_EQ(Calls.PowerCalls, (TCalls{"Create(3)", "Set(3,System)", "Clear(2,Display)",
+                                        "Clear(2,System)", "Close(2)", "Clear(3,System)",
+                                        "Set(3,System)", "Clear(3,System)", "Close(3)"}));
     EXPECT_EQ(Calls.OpenRequests, 0);
 }
 
@@ -241,6 +284,42 @@ TEST_F(HoldTest, EachCheckTellsWhetherItHoldsAndWhy) {
     EXPECT_FALSE(Told[3].Holding);
     EXPECT_EQ(System.PowerCalls, (TCalls{"Create(1)", "Set(1,Display)", "Set(1,System)",
                                          "Clear(1,Display)", "Clear(1,System)"}));
+}
+
+TEST_F(HoldTest, AProgramThatLetsTheScreenSleepHoldsTheSystemAloneUntilAnotherRuns) {
+    Lists().SetSystemOnly({0}, true);
+    Run({Registered(L"Tools App.exe")});
+    ASSERT_EQ(Told.size(), 1u);
+    EXPECT_TRUE(Told[0].Holding);
+    EXPECT_TRUE(Told[0].SystemOnly);
+    EXPECT_EQ(Told[0].Reason, L"スリープのみ抑止: Tools App.exe");
+    EXPECT_EQ(System.PowerCalls, (TCalls{"Create(1)", "Set(1,System)"}));
+    EXPECT_EQ(System.Reasons, std::vector<std::wstring>{L"pelk: スリープのみ抑止: Tools App.exe"});
+
+    // The unmarked one starts: the display is held too, under a new reason.
+    System.PowerCalls.clear();
+    Run({Registered(L"Tools App.exe"), Registered(L"other.exe")});
+    EXPECT_FALSE(Told.back().SystemOnly);
+    EXPECT_EQ(Told.back().Reason, L"Tools App.exe, other.exe");
+    EXPECT_EQ(System.PowerCalls, (TCalls{"Create(2)", "Set(2,Display)", "Set(2,System)",
+                                         "Clear(1,System)", "Close(1)"}));
+
+    // "常に抑止" switched on while the marked one runs alone: the display.
+    Run({Registered(L"Tools App.exe")});
+    EXPECT_TRUE(Told.back().SystemOnly);
+    System.PowerCalls.clear();
+    Check().SetAlways(true);
+    EXPECT_FALSE(Told.back().SystemOnly);
+    EXPECT_EQ(Told.back().Reason, L"Tools App.exe");
+    EXPECT_EQ(System.PowerCalls.front(), "Create(4)");
+    EXPECT_EQ(System.PowerCalls[1], "Set(4,Display)");
+
+    // Unmarked again: as any registered program.
+    Check().SetAlways(false);
+    Lists().SetSystemOnly({0}, false);
+    Run({Registered(L"Tools App.exe")});
+    EXPECT_FALSE(Told.back().SystemOnly);
+    EXPECT_EQ(Told.back().Reason, L"Tools App.exe");
 }
 
 TEST_F(HoldTest, SwitchingTheOptionTellsAtOnceAndLeavesTheExecutionStateToTheNextCheck) {

@@ -309,3 +309,44 @@ TEST_F(AddTest, CreationRegistersTheCommandLineBeforeTheSavedListSilently) {
 }
 
 } // namespace
+
+namespace {
+
+// "画面はオフにしてよい" set and cleared for the selected entries.
+TEST_F(AddTest, TheSelectedEntriesAreMarkedAndTheMarkIsTold) {
+    for (const std::wstring& path : {FProgram, FMissing, Dir.File(L"third.exe")})
+        ASSERT_GE(Lists().AddFile(path), 0);
+    const auto marks = [this] {
+        std::vector<bool> marked;
+        for (int i = 0; i < Lists().AppList().Count(); ++i)
+            marked.push_back(Lists().AppList().Info(i)->SystemOnly);
+        return marked;
+    };
+    EXPECT_EQ(marks(), (std::vector<bool>{false, false, false})) << "a new entry is unmarked";
+
+    // Indexes beyond the list (a selection gone stale) are passed over.
+    Lists().SetSystemOnly({0, 2, 7, -1}, true);
+    EXPECT_EQ(marks(), (std::vector<bool>{true, false, true}));
+    struct TCase {
+        const char* What;
+        std::vector<int> Selected;
+        bool All;
+    };
+    const std::vector<TCase> cases = {
+        {"all selected are marked", {0, 2}, true},
+        {"one of them is not", {0, 1, 2}, false},
+        {"an unmarked one alone", {1}, false},
+        {"nothing selected", {}, false},
+        {"only indexes beyond the list", {5}, false},
+        {"a marked one and an index beyond", {2, 5}, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(Lists().AllSystemOnly(c.Selected), c.All);
+    }
+
+    Lists().SetSystemOnly({2, 1}, false);
+    EXPECT_EQ(marks(), (std::vector<bool>{true, false, false}));
+}
+
+} // namespace

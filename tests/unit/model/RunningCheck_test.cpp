@@ -17,18 +17,52 @@ namespace {
 
 using TCalls = std::vector<std::string>;
 
+// What a check holds awake: nothing, the display and the system, or the
+// system alone (only programs that let the screen sleep run).
+enum class THold { Rests, Display, System };
+
+// The execution state (and the zero move of the mouse) of each.
+TCalls StateCalls(THold Hold) {
+    switch (Hold) {
+    case THold::Display:
+        return InhibitCalls();
+    case THold::System:
+        return {"State(80000001)"};
+    case THold::Rests:
+        break;
+    }
+    return WithdrawCalls();
+}
+
 // A whole check's calls: the timer held off, the enumeration (Reads: "Enum"
 // and the window's and processes' questions, none when nothing is
 // registered), the execution state kept or withdrawn, the repaint, the timer
 // on again.
-TCalls WholeCheck(const TCalls& Reads, bool Holds) {
+TCalls WholeCheck(const TCalls& Reads, THold Hold) {
     TCalls calls = {"Timer(0)"};
     calls.insert(calls.end(), Reads.begin(), Reads.end());
-    const TCalls state = Holds ? InhibitCalls() : WithdrawCalls();
+    const TCalls state = StateCalls(Hold);
     calls.insert(calls.end(), state.begin(), state.end());
     calls.push_back("Repaint");
     calls.push_back("Timer(1)");
     return calls;
+}
+
+TCalls WholeCheck(const TCalls& Reads, bool Holds) {
+    return WholeCheck(Reads, Holds ? THold::Display : THold::Rests);
+}
+
+// The first request's calls, made by the first check that holds.
+TCalls FirstRequestCalls(THold Hold) {
+    switch (Hold) {
+    case THold::Display:
+        return {"Create(1)", "Set(1,Display)", "Set(1,System)"};
+    case THold::System:
+        return {"Create(1)", "Set(1,System)"};
+    case THold::Rests:
+        break;
+    }
+    return {};
 }
 
 class CheckTest : public testing::Test, public TProgramFixture {
@@ -38,6 +72,8 @@ class CheckTest : public testing::Test, public TProgramFixture {
         for (const std::wstring& t : Texts)
             ASSERT_GE(Lists().AddFile(t), 0);
     }
+    // The registered entries at these indexes marked "画面はオフにしてよい".
+    void Mark(const std::vector<int>& Indexes) { Lists().SetSystemOnly(Indexes, true); }
     std::vector<bool> Running() {
         std::vector<bool> running;
         for (int i = 0; i < Lists().AppList().Count(); ++i)
@@ -55,7 +91,11 @@ struct TCheckCase {
     // Every window asked for its process ("Pid(n)", the n-th window), each
     // process's executable read ("Exe(id)") at its first window only.
     TCalls Reads;
-    bool Holds;
+    THold Hold;
+    // The tray's reason line after the check.
+    std::wstring Reason;
+    // The indexes of the registered entries marked "画面はオフにしてよい".
+    std::vector<int> Marked = {};
 };
 
 void PrintTo(const TCheckCase& Case, std::ostream* Out) {
@@ -67,96 +107,192 @@ class CheckCases : public CheckTest, public testing::WithParamInterface<TCheckCa
 TEST_P(CheckCases, MarksRunningEntriesAndMakesTheMatchingPowerCalls) {
     const TCheckCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(Register(c.Registered));
+    Mark(c.Marked);
     System.Windows = c.Windows;
-    Check().SetAlways(c.Always);
+    // As loaded: the request is made by the check alone.
+    Check().RestoreAlways(c.Always);
+    std::vector<TMyHoldState> told;
+    Check().OnHoldState = [&told](const TMyHoldState& State) { told.push_back(State); };
 
     Check().RunCheck();
 
     EXPECT_EQ(Running(), c.Running);
-    EXPECT_EQ(System.Calls, WholeCheck(c.Reads, c.Holds));
+    EXPECT_EQ(System.Calls, WholeCheck(c.Reads, c.Hold));
+    EXPECT_EQ(System.PowerCalls, FirstRequestCalls(c.Hold));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].Holding, c.Hold != THold::Rests);
+    EXPECT_EQ(told[0].SystemOnly, c.Hold == THold::System);
+    EXPECT_EQ(told[0].Reason, c.Reason);
+    if (c.Hold != THold::Rests) {
+        EXPECT_EQ(System.Reasons, std::vector<std::wstring>{L"pelk: " + c.Reason});
+    }
 }
 
 const std::wstring kApp = L"c:\\tools\\app.exe";
 const std::wstring kOther = L"C:\\Other\\Other.exe";
 const std::wstring kNotepad = L"C:\\Windows\\notepad.exe";
+const std::wstring kBackup = L"D:\\Backup\\backup.exe";
+const std::wstring kRender = L"D:\\Render\\render.exe";
 
 INSTANTIATE_TEST_SUITE_P(
     Check, CheckCases,
-    testing::Values(TCheckCase{"EmptyListWithdraws", {}, {{1, kApp}}, false, {}, {}, false},
-                    TCheckCase{"EmptyListWithAlwaysInhibits", {}, {{1, kApp}}, true, {}, {}, true},
-                    TCheckCase{"NotRunningWithdraws",
-                               {kApp},
-                               {{1, kNotepad}, {2, L""}},
-                               false,
-                               {false},
-                               {"Enum", "Pid(1)", "Exe(1)", "Pid(2)", "Exe(2)"},
-                               false},
-                    TCheckCase{"NotRunningWithAlwaysInhibits",
-                               {kApp},
-                               {{1, kNotepad}},
-                               true,
-                               {false},
-                               {"Enum", "Pid(1)", "Exe(1)"},
-                               true},
-                    TCheckCase{"NoWindowsAtAll", {kApp}, {}, false, {false}, {"Enum"}, false},
-                    TCheckCase{"PathsCompareIgnoringLetterCase",
-                               {kApp, kOther},
-                               {{1, kNotepad}, {2, L"C:\\TOOLS\\APP.EXE"}},
-                               false,
-                               {true, false},
-                               {"Enum", "Pid(1)", "Exe(1)", "Pid(2)", "Exe(2)"},
-                               true},
-                    TCheckCase{"LettersBeyondAsciiCompareIgnoringCase",
-                               {L"c:\\ツール\\äpp.exe"},
-                               {{1, L"C:\\ツール\\ÄPP.EXE"}},
-                               false,
-                               {true},
-                               {"Enum", "Pid(1)", "Exe(1)"},
-                               true},
-                    TCheckCase{"EveryProgramThatOwnsAWindowIsFound",
-                               {kOther, kApp},
-                               {{1, kApp}, {1, kApp}, {2, L"c:\\other\\other.exe"}, {3, kApp}},
-                               false,
-                               {true, true},
-                               {"Enum", "Pid(1)", "Exe(1)", "Pid(2)", "Pid(3)", "Exe(2)", "Pid(4)",
-                                "Exe(3)"},
-                               true},
-                    TCheckCase{"ManyWindowsOfFewProcesses",
-                               {kApp, kOther, kNotepad},
-                               {{7, kNotepad},
-                                {3, L""},
-                                {7, kNotepad},
-                                {9, kApp},
-                                {3, L""},
-                                {9, kApp},
-                                {7, kNotepad},
-                                {3, L""}},
-                               false,
-                               {true, false, true},
-                               {"Enum", "Pid(1)", "Exe(7)", "Pid(2)", "Exe(3)", "Pid(3)", "Pid(4)",
-                                "Exe(9)", "Pid(5)", "Pid(6)", "Pid(7)", "Pid(8)"},
-                               true},
-                    TCheckCase{"AShortNameIsAnotherText",
-                               {L"C:\\PROGRA~1\\Tools\\App.exe"},
-                               {{1, L"C:\\Program Files\\Tools\\App.exe"}},
-                               false,
-                               {false},
-                               {"Enum", "Pid(1)", "Exe(1)"},
-                               false},
-                    TCheckCase{"AnotherDriveMappingIsAnotherText",
-                               {L"Z:\\Tools\\App.exe"},
-                               {{1, L"\\\\server\\share\\Tools\\App.exe"}},
-                               false,
-                               {false},
-                               {"Enum", "Pid(1)", "Exe(1)"},
-                               false},
-                    TCheckCase{"AShortcutIsAnotherText",
-                               {L"C:\\Links\\App.exe.lnk"},
-                               {{1, L"C:\\Links\\App.exe"}},
-                               false,
-                               {false},
-                               {"Enum", "Pid(1)", "Exe(1)"},
-                               false}),
+    testing::Values(
+        TCheckCase{"EmptyListWithdraws", {}, {{1, kApp}}, false, {}, {}, THold::Rests, L""},
+        TCheckCase{"EmptyListWithAlwaysInhibits",
+                   {},
+                   {{1, kApp}},
+                   true,
+                   {},
+                   {},
+                   THold::Display,
+                   L"常に抑止"},
+        TCheckCase{"NotRunningWithdraws",
+                   {kApp},
+                   {{1, kNotepad}, {2, L""}},
+                   false,
+                   {false},
+                   {"Enum", "Pid(1)", "Exe(1)", "Pid(2)", "Exe(2)"},
+                   THold::Rests,
+                   L""},
+        TCheckCase{"NotRunningWithAlwaysInhibits",
+                   {kApp},
+                   {{1, kNotepad}},
+                   true,
+                   {false},
+                   {"Enum", "Pid(1)", "Exe(1)"},
+                   THold::Display,
+                   L"常に抑止"},
+        TCheckCase{"NoWindowsAtAll", {kApp}, {}, false, {false}, {"Enum"}, THold::Rests, L""},
+        TCheckCase{"PathsCompareIgnoringLetterCase",
+                   {kApp, kOther},
+                   {{1, kNotepad}, {2, L"C:\\TOOLS\\APP.EXE"}},
+                   false,
+                   {true, false},
+                   {"Enum", "Pid(1)", "Exe(1)", "Pid(2)", "Exe(2)"},
+                   THold::Display,
+                   L"app.exe"},
+        TCheckCase{"LettersBeyondAsciiCompareIgnoringCase",
+                   {L"c:\\ツール\\äpp.exe"},
+                   {{1, L"C:\\ツール\\ÄPP.EXE"}},
+                   false,
+                   {true},
+                   {"Enum", "Pid(1)", "Exe(1)"},
+                   THold::Display,
+                   L"äpp.exe"},
+        TCheckCase{"EveryProgramThatOwnsAWindowIsFound",
+                   {kOther, kApp},
+                   {{1, kApp}, {1, kApp}, {2, L"c:\\other\\other.exe"}, {3, kApp}},
+                   false,
+                   {true, true},
+                   {"Enum", "Pid(1)", "Exe(1)", "Pid(2)", "Pid(3)", "Exe(2)", "Pid(4)", "Exe(3)"},
+                   THold::Display,
+                   L"Other.exe, app.exe"},
+        TCheckCase{"ManyWindowsOfFewProcesses",
+                   {kApp, kOther, kNotepad},
+                   {{7, kNotepad},
+                    {3, L""},
+                    {7, kNotepad},
+                    {9, kApp},
+                    {3, L""},
+                    {9, kApp},
+                    {7, kNotepad},
+                    {3, L""}},
+                   false,
+                   {true, false, true},
+                   {"Enum", "Pid(1)", "Exe(7)", "Pid(2)", "Exe(3)", "Pid(3)", "Pid(4)", "Exe(9)",
+                    "Pid(5)", "Pid(6)", "Pid(7)", "Pid(8)"},
+                   THold::Display,
+                   L"app.exe, notepad.exe"},
+        TCheckCase{"AShortNameIsAnotherText",
+                   {L"C:\\PROGRA~1\\Tools\\App.exe"},
+                   {{1, L"C:\\Program Files\\Tools\\App.exe"}},
+                   false,
+                   {false},
+                   {"Enum", "Pid(1)", "Exe(1)"},
+                   THold::Rests,
+                   L""},
+        TCheckCase{"AnotherDriveMappingIsAnotherText",
+                   {L"Z:\\Tools\\App.exe"},
+                   {{1, L"\\\\server\\share\\Tools\\App.exe"}},
+                   false,
+                   {false},
+                   {"Enum", "Pid(1)", "Exe(1)"},
+                   THold::Rests,
+                   L""},
+        TCheckCase{"AShortcutIsAnotherText",
+                   {L"C:\\Links\\App.exe.lnk"},
+                   {{1, L"C:\\Links\\App.exe"}},
+                   false,
+                   {false},
+                   {"Enum", "Pid(1)", "Exe(1)"},
+                   THold::Rests,
+                   L""},
+        // An entry without a path has no name to give the reason.
+        TCheckCase{"AnEmptyPathMatchesNoReadableWindow",
+                   {L" "},
+                   {{1, kNotepad}, {2, kApp}},
+                   false,
+                   {false},
+                   {"Enum", "Pid(1)", "Exe(1)", "Pid(2)", "Exe(2)"},
+                   THold::Rests,
+                   L""},
+        // Programs that let the screen sleep: the system alone while only
+        // they run, no made-up input, and a reason that says so.
+        TCheckCase{"OnlyAMarkedProgramRunsTheSystemAloneIsHeld",
+                   {kBackup, kApp},
+                   {{1, kNotepad}, {2, kBackup}},
+                   false,
+                   {true, false},
+                   {"Enum", "Pid(1)", "Exe(1)", "Pid(2)", "Exe(2)"},
+                   THold::System,
+                   L"スリープのみ抑止: backup.exe",
+                   {0}},
+        TCheckCase{"OnlyMarkedProgramsRunTheFirstThreeAreNamed",
+                   {kBackup, kRender, kApp, kOther},
+                   {{1, kOther}, {2, kApp}, {3, kRender}, {4, kBackup}},
+                   false,
+                   {true, true, true, true},
+                   {"Enum", "Pid(1)", "Exe(1)", "Pid(2)", "Exe(2)", "Pid(3)", "Exe(3)", "Pid(4)",
+                    "Exe(4)"},
+                   THold::System,
+                   L"スリープのみ抑止: backup.exe, render.exe, app.exe, …",
+                   {0, 1, 2, 3}},
+        TCheckCase{"AnUnmarkedProgramBesideAMarkedOneHoldsTheDisplay",
+                   {kBackup, kApp},
+                   {{1, kApp}, {2, kBackup}},
+                   false,
+                   {true, true},
+                   {"Enum", "Pid(1)", "Exe(1)", "Pid(2)", "Exe(2)"},
+                   THold::Display,
+                   L"backup.exe, app.exe",
+                   {0}},
+        TCheckCase{"AMarkedProgramWithAlwaysHoldsTheDisplay",
+                   {kBackup},
+                   {{1, kBackup}},
+                   true,
+                   {true},
+                   {"Enum", "Pid(1)", "Exe(1)"},
+                   THold::Display,
+                   L"backup.exe",
+                   {0}},
+        TCheckCase{"AMarkedProgramNotRunningWithdraws",
+                   {kBackup},
+                   {{1, kApp}},
+                   false,
+                   {false},
+                   {"Enum", "Pid(1)", "Exe(1)"},
+                   THold::Rests,
+                   L"",
+                   {0}},
+        TCheckCase{"AMarkedProgramNotRunningWithAlwaysHoldsTheDisplay",
+                   {kBackup},
+                   {{1, kApp}},
+                   true,
+                   {false},
+                   {"Enum", "Pid(1)", "Exe(1)"},
+                   THold::Display,
+                   L"常に抑止",
+                   {0}}),
     [](const testing::TestParamInfo<TCheckCase>& Info) { return std::string(Info.param.Name); });
 
 // A window whose program cannot be read (an elevated one, on Windows) names
@@ -272,6 +408,44 @@ TEST_F(CheckTest, ScreenSaverAndMonitorPowerCommandsAreAnsweredAfterACheck) {
             const TCalls check =
                 WholeCheck(registered ? TCalls{"Enum", "Pid(1)", "Exe(1)"} : TCalls{}, false);
             EXPECT_EQ(System.Calls, c.Answered ? check : TCalls{});
+        }
+    }
+}
+
+// The screen's own commands go on to the system while the system alone is
+// held, and are answered (after the check that finds out) otherwise.
+TEST_F(CheckTest, ScreenCommandsGoOnWhileOnlyProgramsThatLetTheScreenSleepRun) {
+    struct TCase {
+        const char* What;
+        std::vector<std::wstring> Windows;
+        bool Always;
+        bool Answered;
+        THold Hold;
+    };
+    const std::vector<TCase> cases = {
+        {"only the marked program runs", {kBackup}, false, false, THold::System},
+        {"the unmarked one runs too", {kBackup, kApp}, false, true, THold::Display},
+        {"the marked one runs, with 常に抑止", {kBackup}, true, true, THold::Display},
+        {"neither runs", {kNotepad}, false, true, THold::Rests},
+    };
+    for (const TCase& c : cases) {
+        for (WPARAM command : {WPARAM{SC_MONITORPOWER}, WPARAM{SC_SCREENSAVE}}) {
+            SCOPED_TRACE(std::string(c.What) +
+                         (command == SC_MONITORPOWER ? ", monitor power" : ", screen saver"));
+            Recreate();
+            ASSERT_NO_FATAL_FAILURE(Register({kBackup, kApp}));
+            Mark({0});
+            Check().RestoreAlways(c.Always);
+            System.SetWindowPaths(c.Windows);
+            System.Calls.clear();
+            EXPECT_EQ(Check().SystemCommand(command), c.Answered);
+            // One process for each window, each read once.
+            TCalls reads = {"Enum"};
+            for (size_t i = 1; i <= c.Windows.size(); ++i) {
+                reads.push_back("Pid(" + std::to_string(i) + ")");
+                reads.push_back("Exe(" + std::to_string(i) + ")");
+            }
+            EXPECT_EQ(System.Calls, WholeCheck(reads, c.Hold));
         }
     }
 }

@@ -193,6 +193,71 @@ TEST_F(SettingsTest, WhatIsSavedLoadsAgain) {
     EXPECT_EQ(Bounds.Panel.Bounds, (RECT{0, 75, 180, 375}));
 }
 
+// The marks "画面はオフにしてよい" in a section of their own, so that the
+// registered list's lines keep their form.
+TEST_F(SettingsTest, MarksAreSavedInASectionOfTheirOwnAndLoadAgain) {
+    const std::wstring bracketed = L"[Tools]\\backup.exe";
+    for (const std::wstring& path : {FProgram, FMissing, bracketed})
+        ASSERT_GE(Lists().AddFile(path), 0);
+    Lists().SetSystemOnly({0, 2}, true);
+    Settings().Save();
+
+    EXPECT_EQ(SavedList(),
+              (std::vector<std::wstring>{FProgram, FMissing, L"\"" + bracketed + L"\""}));
+    {
+        TMyIniFile ini(IniPath(), tkAuto);
+        TMyWStrings lines;
+        ini.ReadSectionLines(L"SystemOnly", lines);
+        ASSERT_EQ(lines.Count(), 2);
+        EXPECT_EQ(lines.Get(0), FProgram);
+        // Written as its registered line is: no header of a section.
+        EXPECT_EQ(lines.Get(1), L"\"" + bracketed + L"\"");
+    }
+
+    Recreate();
+    Settings().Load();
+    ASSERT_EQ(Paths(), (std::vector<std::wstring>{FProgram, FMissing, bracketed}));
+    EXPECT_TRUE(Lists().AllSystemOnly({0, 2}));
+    EXPECT_FALSE(Lists().AllSystemOnly({1}));
+
+    // Without marks the section goes: the file is as it was before marks.
+    Lists().SetSystemOnly({0, 2}, false);
+    Settings().Save();
+    TMyIniFile ini(IniPath(), tkAuto);
+    EXPECT_FALSE(ini.SectionExists(L"SystemOnly"));
+}
+
+TEST_F(SettingsTest, MarksLoadWhateverTheirLetterCaseAndStrayOnesAreDroppedAtSave) {
+    Given("[AppList]\r\n" + Narrow(FProgram) + "\r\n" + Narrow(FMissing) +
+          "\r\n"
+          "[SystemOnly]\r\n"
+          "  " +
+          Narrow(Lower(FProgram)) + " \r\n\r\nC:\\not registered.exe\r\n");
+    Settings().Load();
+    ASSERT_EQ(Paths(), (std::vector<std::wstring>{FProgram, FMissing}));
+    EXPECT_TRUE(Lists().AllSystemOnly({0}));
+    EXPECT_FALSE(Lists().AllSystemOnly({1}));
+
+    Settings().Save();
+    TMyIniFile ini(IniPath(), tkAuto);
+    TMyWStrings lines;
+    ini.ReadSectionLines(L"SystemOnly", lines);
+    ASSERT_EQ(lines.Count(), 1);
+    EXPECT_EQ(lines.Get(0), FProgram) << "the path as registered";
+}
+
+TEST_F(SettingsTest, AFileWithoutMarksLoadsAsBeforeWithNothingMarked) {
+    Given("[Option]\r\nAlways=0\r\n[AppList]\r\n" + Narrow(FProgram) + "\r\n" + Narrow(FMissing) +
+          "\r\n");
+    Settings().Load();
+    ASSERT_EQ(Paths(), (std::vector<std::wstring>{FProgram, FMissing}));
+    EXPECT_FALSE(Lists().AllSystemOnly({0}));
+    EXPECT_FALSE(Lists().AllSystemOnly({1}));
+    Settings().Save();
+    TMyIniFile ini(IniPath(), tkAuto);
+    EXPECT_FALSE(ini.SectionExists(L"SystemOnly"));
+}
+
 // Everything saved loads again as it was, under every system code page
 // (this suite also runs under 1252, 936 and 65001), with the conversions
 // held to the rules of Windows.

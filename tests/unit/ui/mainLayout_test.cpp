@@ -182,14 +182,15 @@ TEST_F(MainLayoutTest, ADpiChangeScalesEverythingToTheSuggestedRectangle) {
 TEST_F(MainLayoutTest, TheMainMenuShowsShowOnlyWhileHiddenAndTheAlwaysState) {
     Form->Show();
     EXPECT_EQ(MenuTextsOf(Form->mnuMain),
-              (std::vector<std::wstring>{L"常に抑止", L"-", L"終了(&X)\tAlt+F4"}));
+              (std::vector<std::wstring>{L"常に抑止", L"Windows の起動時に開始", L"-",
+                                         L"終了(&X)\tAlt+F4"}));
     // The check box executes the action: the menu and the check follow it.
     SendMessageW(Form->chkAlways.Handle(), BM_CLICK, 0, 0);
     EXPECT_TRUE(Form->Program().Check().Always());
     Form->actFile_CloseExecute();
     EXPECT_EQ(MenuTextsOf(Form->mnuMain),
-              (std::vector<std::wstring>{L"表示(&V)\tCtrl+W", L"常に抑止 [x]", L"-",
-                                         L"終了(&X)\tAlt+F4"}));
+              (std::vector<std::wstring>{L"表示(&V)\tCtrl+W", L"常に抑止 [x]",
+                                         L"Windows の起動時に開始", L"-", L"終了(&X)\tAlt+F4"}));
     EXPECT_EQ(Form->PopupMenu, &Form->mnuMain) << "also the form's own context menu";
 }
 

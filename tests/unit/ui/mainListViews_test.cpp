@@ -95,6 +95,25 @@ TEST_F(MainListsTest, RegisteredItemsShowThePathStruckOutWhenMissingAndBoldWhenR
     ExpectDrawn(AppList(), 0, FProgram, 0, back, text);
 }
 
+TEST_F(MainListsTest, AnEntryThatLetsTheScreenSleepIsSlantedAndThePanelSaysSo) {
+    const COLORREF back = GetSysColor(COLOR_WINDOW);
+    const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+    Entry(0).SystemOnly = true;
+    Entry(2).SystemOnly = true;
+    Entry(2).Running = true;
+    ExpectDrawn(AppList(), 0, FProgram, fsItalic, back, text);
+    ExpectDrawn(AppList(), 1, FMissing, fsStrikeOut, back, text);
+    ExpectDrawn(AppList(), 2, FOther, fsBold | fsItalic, back, text);
+
+    Select(AppList(), {0}, 0);
+    Form->lstAppListClick(AppList());
+    EXPECT_EQ(Form->lblFileName.Caption(),
+              L"Tools App.exe | " + ExtractDir(FProgram) + L"（画面はオフにしてよい）");
+    Entry(0).SystemOnly = false;
+    Form->lstAppListClick(AppList());
+    EXPECT_EQ(Form->lblFileName.Caption(), L"Tools App.exe | " + ExtractDir(FProgram));
+}
+
 TEST_F(MainListsTest, ASelectionWithoutTheFocusIsDrawnInTheButtonColours) {
     Select(AppList(), {0}, 0);
     ASSERT_NE(GetFocus(), AppList().Handle());
@@ -147,14 +166,60 @@ TEST_F(MainListsTest, TheRegisteredListsMenuFollowsTheSelection) {
     Entry(2).Running = true;
     Select(AppList(), {0, 2}, 2);
     EXPECT_EQ(MenuTextsOf(Form->mnuAppList),
-              (std::vector<std::wstring>{L"ダイアログから追加(&O)\tCtrl+O",
-                                         L"マウス下のプログラムを追加\tCtrl+M", L"-",
-                                         L"削除(&D)\tDel", L"-", L"実行(&E) [grey]",
-                                         L"エクスプローラー(&X)", L"-", L"プロパティ(&R)"}));
+              (std::vector<std::wstring>{
+                  L"ダイアログから追加(&O)\tCtrl+O", L"マウス下のプログラムを追加\tCtrl+M", L"-",
+                  L"削除(&D)\tDel", L"画面はオフにしてよい", L"-", L"実行(&E) [grey]",
+                  L"エクスプローラー(&X)", L"-", L"プロパティ(&R)"}));
     EXPECT_EQ(GetFocus(), AppList().Handle()) << "the file commands act on this list";
     EXPECT_EQ(Form->lblFileName.Caption(), L"other.exe | " + ExtractDir(FOther));
     Select(AppList(), {0}, 0);
-    EXPECT_EQ(MenuTextsOf(Form->mnuAppList)[5], L"実行(&E)");
+    EXPECT_EQ(MenuTextsOf(Form->mnuAppList)[6], L"実行(&E)");
+}
+
+TEST_F(MainListsTest, TheScreenItemMarksTheSelectionAndIsCheckedWhenAllAreMarked) {
+    const auto checked = [this] {
+        for (const std::wstring& text : MenuTextsOf(Form->mnuAppList))
+            if (text.starts_with(L"画面はオフにしてよい")) return text.ends_with(L" [x]");
+        ADD_FAILURE() << "the item is not in the menu";
+        return false;
+    };
+    const auto saved = [this] {
+        TMyIniFile ini(IniPath(), tkAuto);
+        TMyWStrings lines;
+        ini.ReadSectionLines(L"SystemOnly", lines);
+        return Items(lines);
+    };
+    struct TStep {
+        const char* What;
+        std::vector<int> Selected;
+        bool CheckedBefore;
+        std::vector<bool> Marked;
+        std::vector<std::wstring> Saved;
+    };
+    const std::vector<TStep> steps = {
+        {"two unmarked: both marked", {0, 2}, false, {true, false, true}, {FProgram, FOther}},
+        {"one of them unmarked: all marked",
+         {1, 2},
+         false,
+         {true, true, true},
+         {FProgram, FMissing, FOther}},
+        {"all marked: all cleared", {0, 2}, true, {false, true, false}, {FMissing}},
+    };
+    for (const TStep& s : steps) {
+        SCOPED_TRACE(s.What);
+        Select(AppList(), s.Selected, s.Selected.back());
+        EXPECT_EQ(checked(), s.CheckedBefore);
+        Form->actList_SystemOnlyExecute();
+        EXPECT_EQ(
+            (std::vector<bool>{Entry(0).SystemOnly, Entry(1).SystemOnly, Entry(2).SystemOnly}),
+            s.Marked);
+        EXPECT_EQ(saved(), s.Saved) << "saved at once";
+        EXPECT_EQ(checked(), !s.CheckedBefore);
+    }
+    // The panel follows the caret item's mark.
+    Select(AppList(), {1}, 1);
+    Form->lstAppListClick(AppList());
+    EXPECT_TRUE(Form->lblFileName.Caption().ends_with(L"（画面はオフにしてよい）"));
 }
 
 TEST_F(MainListsTest, TheRunningListsMenuFollowsItsSelection) {
