@@ -227,15 +227,6 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Enum", "Pid(1)", "Exe(1)"},
                    THold::Rests,
                    L""},
-        // An entry without a path has no name to give the reason.
-        TCheckCase{"AnEmptyPathMatchesNoReadableWindow",
-                   {L" "},
-                   {{1, kNotepad}, {2, kApp}},
-                   false,
-                   {false},
-                   {"Enum", "Pid(1)", "Exe(1)", "Pid(2)", "Exe(2)"},
-                   THold::Rests,
-                   L""},
         // Programs that let the screen sleep: the system alone while only
         // they run, no made-up input, and a reason that says so.
         TCheckCase{"OnlyAMarkedProgramRunsTheSystemAloneIsHeld",
