@@ -15,6 +15,7 @@ namespace {
 
 constexpr wchar_t kFolderRefused[] = L"フォルダは登録できません";
 constexpr wchar_t kAlreadyRegistered[] = L"リストに登録済みです";
+constexpr wchar_t kSelfRefused[] = L"pelk自身は登録できません";
 
 } // namespace
 
@@ -25,6 +26,7 @@ TMyProgramLists::TMyProgramLists(TMyCheckSystem& System, TMyBackingList* AppList
 int TMyProgramLists::AddFile(const std::wstring& Text) {
     const std::wstring path = ResolveShortcut(TrimText(Text));
     if (IsDirectory(path)) return kAddFolder;
+    if (IsSameFile(path, OwnProgram)) return kAddSelf;
     const std::wstring key = UpperCaseText(path);
     // Letter case is all that two names of one file may differ in.
     if (FAppList.IndexOfPath(key) >= 0) return kAddDuplicate;
@@ -46,24 +48,33 @@ void TMyProgramLists::AddFileWithMessage(const std::wstring& Text) {
         MyShowMessage(Text + L"\r" + kFolderRefused, kApplicationTitle);
     else if (result == kAddDuplicate)
         MyShowMessage(Text + L"\r" + kAlreadyRegistered, kApplicationTitle);
+    else if (result == kAddSelf)
+        MyShowMessage(Text + L"\r" + kSelfRefused, kApplicationTitle);
 }
 
 void TMyProgramLists::AddFiles(TMyWStrings& List) {
     TMyWStrings folders;
     TMyWStrings duplicates;
+    TMyWStrings selves;
     for (int i = 0; i < List.Count(); ++i) {
         const std::wstring text = List.Get(i);
         const int result = AddFile(text);
         if (!ShowMessages) continue;
         if (result == kAddFolder) folders.Add(text);
         if (result == kAddDuplicate) duplicates.Add(text);
+        if (result == kAddSelf) selves.Add(text);
     }
-    if (!ShowMessages || (folders.Count() == 0 && duplicates.Count() == 0)) return;
+    if (!ShowMessages || (folders.Count() == 0 && duplicates.Count() == 0 && selves.Count() == 0))
+        return;
     // Each text on a line of its own (CR LF), the verdict after them; a lone
     // CR parts the folders' verdict from the duplicates.
     std::wstring message;
     if (folders.Count() > 0) message = folders.GetText() + kFolderRefused + L"\r";
     if (duplicates.Count() > 0) message += duplicates.GetText() + kAlreadyRegistered;
+    if (selves.Count() > 0) {
+        if (!message.empty() && message.back() != L'\r') message += L'\r';
+        message += selves.GetText() + kSelfRefused;
+    }
     MyShowMessage(message, kApplicationTitle);
 }
 

@@ -11,6 +11,7 @@
 
 #include "model/CheckSystem.h"
 #include "model/FileInfo.h"
+#include "lib/myFile.h"
 #include "lib/myWStrings.h"
 
 // AddFile's answers besides the new item's index.
@@ -18,6 +19,8 @@ inline constexpr int kAddFolder = -1;
 inline constexpr int kAddDuplicate = -2;
 // The list could not take the item; it has told the user why.
 inline constexpr int kAddFailed = -3;
+// pelk's own program: it always owns windows, so it would hold forever.
+inline constexpr int kAddSelf = -4;
 
 // The information panel's first line: "notepad.exe | C:\Windows".
 std::wstring FileInfoLine(const std::wstring& Name, const std::wstring& Folder);
@@ -72,6 +75,8 @@ class TMyProgramLists {
     int SelectKey = 0;
     // The program under the pointer at the last step of a pick.
     std::wstring PickedPath;
+    // pelk's own program, which is never registered.
+    std::wstring OwnProgram = OwnProgramPath();
 
   private:
     TMyCheckSystem& FSystem;

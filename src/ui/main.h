@@ -76,6 +76,8 @@ class TRev_ERIREzeVuzirIr : public TMyForm {
     void lstAppListDrawItem(TMyCustomListBox& Control, int Index, RECT Rect, UINT State);
     void lstWindowDrawItem(TMyCustomListBox& Control, int Index, RECT Rect, UINT State);
     void lstAppListClick(TMyControl& Sender);
+    // The whole path of a registered item, for the tip when it does not fit.
+    std::wstring lstAppListItemTip(TMyCustomListBox& Control, int Index);
     void lstAppListExit(TMyControl& Sender);
     void lstAppListKeyDown(TMyControl& Sender, WORD& Key, TShiftState Shift);
     void lstWindowKeyDown(TMyControl& Sender, WORD& Key, TShiftState Shift);
@@ -95,6 +97,9 @@ class TRev_ERIREzeVuzirIr : public TMyForm {
     void actWindow_AddExecute();
     void actList_AddMouseExecute();
     void Timer_MouseTimer();
+    // The key chosen in an open pick window, kept as the settings' before
+    // they are stored: pelk may end while the pick is open.
+    void KeepPickKey();
 
     // Opens mnuMain at a screen point; the tray's right button asks for it.
     std::function<void(POINT ScreenPoint)> PopupMainMenu;
@@ -194,6 +199,8 @@ class TRev_ERIREzeVuzirIr : public TMyForm {
     void EndSession(bool Ending);
     // The entry of item Index of one of the two lists; null for none.
     T_FileInfo* EntryOf(TMyCustomListBox& List, int Index);
+    // Ctrl+C in a list: the selected items' full paths, one a line.
+    void CopySelectedPaths(TMyCustomListBox& List);
 
     TMainFormArgs FArgs;
     std::unique_ptr<TMyWin32CheckSystem> FCheckSystem;

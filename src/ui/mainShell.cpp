@@ -84,7 +84,10 @@ LRESULT TRev_ERIREzeVuzirIr::QueryEndSession() {
     // The session may end without another word to us: the settings are
     // stored now, as the shutdown sequence would store them. If the end is
     // cancelled pelk goes on whole, icon and lists included.
-    if (FProgram && !FShutDown) FProgram->Settings().Save();
+    if (FProgram && !FShutDown) {
+        KeepPickKey();
+        FProgram->Settings().Save();
+    }
     return TRUE;
 }
 
