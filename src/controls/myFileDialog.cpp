@@ -1,9 +1,9 @@
 #include "controls/myFileDialog.h"
 
+#include <cderr.h>
+
 #include <algorithm>
 #include <vector>
-
-#include <cderr.h>
 
 #include "lib/myApp.h"
 #include "lib/myFile.h"
