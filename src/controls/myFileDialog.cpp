@@ -1,7 +1,5 @@
 #include "controls/myFileDialog.h"
 
-#include <cderr.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -13,7 +11,8 @@ namespace {
 
 // The hook window's dialog object.
 constexpr wchar_t kDialogProp[] = L"pelk.TMyOpenFileDialog";
-// The first buffer's characters; two zeros more end it.
+// 32770 characters: room for 0x8000 and two zeros after them.
+constexpr size_t kBufferBytes = 65540;
 constexpr DWORD kMaxFile = 0x8000;
 
 constexpr TOpenOptions kPassedOptions =
@@ -34,7 +33,7 @@ std::wstring DialogFolder(const std::wstring& Folder) {
 void ParseOpenFileBuffer(const wchar_t* Buffer, size_t Length, bool MultiSelect,
                          TMyWStrings& Files) {
     Files.Clear();
-    const size_t limit = Length;
+    const size_t limit = std::min<size_t>(Length, kMaxFile);
     if (!MultiSelect) {
         Files.Add(std::wstring(Buffer, wcsnlen(Buffer, limit)));
         return;
@@ -75,28 +74,9 @@ bool TMyOpenFileDialog::Execute() {
 }
 
 bool TMyOpenFileDialog::RunDialog() {
-    // Grown when the names chosen did not fit, for this run and the next ones.
-    DWORD maxFile = std::max(kMaxFile, FMaxFile);
-    for (;;) {
-        FLastFolder.clear();
-        DWORD needed = 0;
-        if (RunDialog(maxFile, needed)) {
-            FMaxFile = maxFile;
-            return true;
-        }
-        if (needed == 0) return false;
-        // The user chose more than the buffer holds: ask again, in the same
-        // folder, with room for what the dialog said it needs.
-        FMaxFile = maxFile = needed;
-        if (!FLastFolder.empty()) FRetryFolder = FLastFolder;
-    }
-}
-
-bool TMyOpenFileDialog::RunDialog(DWORD MaxFile, DWORD& Needed) {
-    Needed = 0;
-    std::vector<wchar_t> buffer(static_cast<size_t>(MaxFile) + 2, L'\0');
+    std::vector<wchar_t> buffer(kBufferBytes / sizeof(wchar_t), L'\0');
     if (!FFileName.empty() && IsFile(FFileName))
-        FFileName.copy(buffer.data(), std::min<size_t>(FFileName.size(), MaxFile - 1));
+        FFileName.copy(buffer.data(), std::min<size_t>(FFileName.size(), kMaxFile - 1));
     std::wstring filter;
     if (!Filter.empty()) {
         filter = Filter;
@@ -105,8 +85,6 @@ bool TMyOpenFileDialog::RunDialog(DWORD MaxFile, DWORD& Needed) {
     }
     std::wstring folder;
     if (!InitialDir.empty() && IsDirectory(InitialDir)) folder = DialogFolder(InitialDir);
-    if (!FRetryFolder.empty()) folder = DialogFolder(FRetryFolder);
-    FRetryFolder.clear();
 
     OPENFILENAMEW ofn = {};
     ofn.lStructSize = sizeof(ofn);
@@ -115,7 +93,7 @@ bool TMyOpenFileDialog::RunDialog(DWORD MaxFile, DWORD& Needed) {
     ofn.lpstrFilter = filter.empty() ? nullptr : filter.c_str();
     ofn.nFilterIndex = static_cast<DWORD>(FilterIndex);
     ofn.lpstrFile = buffer.data();
-    ofn.nMaxFile = MaxFile;
+    ofn.nMaxFile = kMaxFile;
     ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     ofn.lpstrTitle = Title.empty() ? nullptr : Title.c_str();
     ofn.Flags = (Options & kPassedOptions) | OFN_EXPLORER | OFN_ENABLEHOOK;
@@ -125,21 +103,13 @@ bool TMyOpenFileDialog::RunDialog(DWORD MaxFile, DWORD& Needed) {
     ofn.FlagsEx = (OptionsEx & ofExNoPlacesBar) ? OFN_EX_NOPLACESBAR : 0;
     const bool chosen = GetOpenFileNameW(&ofn) != FALSE;
     FHookWindow = nullptr;
-    if (!chosen) {
-        if (CommDlgExtendedError() != FNERR_BUFFERTOOSMALL) return false;
-        // The first two bytes hold the size asked for, in characters; a
-        // size past what they can hold comes back cut, so never less than
-        // twice the buffer.
-        const DWORD asked = *reinterpret_cast<const WORD*>(buffer.data());
-        Needed = std::max<DWORD>(asked + 2, MaxFile * 2);
-        return false;
-    }
+    if (!chosen) return false;
     FilterIndex = static_cast<int>(ofn.nFilterIndex);
     if (ofn.Flags & OFN_READONLY)
         Options |= ofReadOnly;
     else
         Options &= ~ofReadOnly;
-    ParseOpenFileBuffer(buffer.data(), MaxFile, (Options & ofAllowMultiSelect) != 0, FFiles);
+    ParseOpenFileBuffer(buffer.data(), buffer.size(), (Options & ofAllowMultiSelect) != 0, FFiles);
     FFileName = FFiles.Count() > 0 ? FFiles.Get(0) : std::wstring();
     return true;
 }
@@ -175,15 +145,8 @@ UINT_PTR CALLBACK TMyOpenFileDialog::HookProc(HWND Wnd, UINT Msg, WPARAM, LPARAM
     auto* dialog = static_cast<TMyOpenFileDialog*>(GetPropW(Wnd, kDialogProp));
     if (!dialog) return 0;
     try {
-        const UINT code = Msg == WM_NOTIFY ? reinterpret_cast<const NMHDR*>(LParam)->code : 0;
-        if (code == CDN_INITDONE || code == CDN_FOLDERCHANGE) {
-            // Where the user is, should the choice have to be asked again.
-            wchar_t folder[MAX_PATH] = {};
-            if (SendMessageW(GetParent(Wnd), CDM_GETFOLDERPATH, MAX_PATH,
-                             reinterpret_cast<LPARAM>(folder)) > 0)
-                dialog->FLastFolder = folder;
-        }
-        if (code == CDN_INITDONE) dialog->DoShow();
+        if (Msg == WM_NOTIFY && reinterpret_cast<const NMHDR*>(LParam)->code == CDN_INITDONE)
+            dialog->DoShow();
         if (Msg == WM_DESTROY) {
             RemovePropW(Wnd, kDialogProp);
             dialog->DoClose();

@@ -86,8 +86,6 @@ class TMyOpenFileDialog {
     TMyDialogEvent OnClose;
 
   protected:
-    // Runs the dialog, again with a larger buffer when the names chosen did
-    // not fit (FNERR_BUFFERTOOSMALL).
     virtual bool RunDialog();
     // The dialog has finished setting itself up.
     virtual void DoShow();
@@ -95,16 +93,10 @@ class TMyOpenFileDialog {
 
   private:
     static UINT_PTR CALLBACK HookProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
-    // One run with a buffer of MaxFile characters; Needed: the characters
-    // the names chosen need when they did not fit, else 0.
-    bool RunDialog(DWORD MaxFile, DWORD& Needed);
 
     TMyWStrings FFiles;
     std::wstring FFileName;
     HWND FHookWindow = nullptr;
-    DWORD FMaxFile = 0;
-    std::wstring FLastFolder;
-    std::wstring FRetryFolder;
 };
 
 // The dialog's result buffer (Length characters) as full paths: with

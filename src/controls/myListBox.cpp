@@ -1,7 +1,6 @@
 #include "controls/myListBox.h"
 
 #include <windowsx.h>
-#include <commctrl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -12,7 +11,6 @@
 #include "lib/myErrors.h"
 #include "lib/myHandle.h"
 #include "lib/myTextEncoding.h"
-#include "lib/my_safedll.h"
 
 // ---------------------------------------------------------------------------
 // The items as a backing list
@@ -208,7 +206,6 @@ bool TMyCustomListBox::Create(const TMyListBoxArgs& Args) {
     OnDblClick = Args.OnDblClick;
     OnDrawItem = Args.OnDrawItem;
     OnData = Args.OnData;
-    OnItemTip = Args.OnItemTip;
     OnExit = Args.OnExit;
     OnKeyDown = Args.OnKeyDown;
     OnMouseDown = Args.OnMouseDown;
@@ -403,66 +400,8 @@ bool TMyCustomListBox::OnNotify(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT&
 }
 
 LRESULT TMyCustomListBox::OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
-    if (Msg == WM_DESTROY) {
-        FItems.MoveOutOfWindow();
-        if (FTip) DestroyWindow(FTip);
-        FTip = nullptr;
-        FTipIndex = -1;
-    }
-    if (Msg == WM_MOUSEMOVE && OnItemTip) UpdateTip(POINT{GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam)});
-    if (Msg == WM_MOUSELEAVE) FTipIndex = -1;
+    if (Msg == WM_DESTROY) FItems.MoveOutOfWindow();
     return TMyControl::OnMessage(Msg, WParam, LParam);
-}
-
-bool TMyCustomListBox::MakeTip() {
-    if (FTip) return true;
-    // comctl32 is no KnownDLL: taken from the system folder, not linked.
-    using TInit = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
-    if (auto init = SystemProc<TInit>(L"comctl32.dll", "InitCommonControlsEx")) {
-        INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_BAR_CLASSES};
-        init(&icc);
-    }
-    FTip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                           WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
-    if (!FTip) return false;
-    TOOLINFOW tool = {};
-    tool.cbSize = sizeof(tool);
-    // The tip follows the list's own mouse messages.
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = Handle();
-    tool.uId = reinterpret_cast<UINT_PTR>(Handle());
-    tool.lpszText = const_cast<wchar_t*>(L"");
-    SendMessageW(FTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    SendMessageW(FTip, WM_SETFONT, reinterpret_cast<WPARAM>(Font().Handle()), FALSE);
-    return true;
-}
-
-void TMyCustomListBox::UpdateTip(POINT P) {
-    const int index = ItemAtPos(P);
-    if (index == FTipIndex && FTip) return;
-    FTipIndex = index;
-    std::wstring text = index >= 0 ? OnItemTip(*this, index) : std::wstring();
-    if (!text.empty()) {
-        // Shown only when the item cannot show it all (its text starts 2 pixels in).
-        HDC dc = GetDC(Handle());
-        HGDIOBJ old = SelectObject(dc, Font().Handle());
-        SIZE size = {};
-        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-        SelectObject(dc, old);
-        ReleaseDC(Handle(), dc);
-        if (size.cx + Scale(2) <= ClientWidth()) text.clear();
-    }
-    if (!MakeTip()) return;
-    TOOLINFOW tool = {};
-    tool.cbSize = sizeof(tool);
-    tool.hwnd = Handle();
-    tool.uId = reinterpret_cast<UINT_PTR>(Handle());
-    tool.lpszText = text.data();
-    // An empty text shows no tip.
-    SendMessageW(FTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-    if (text.empty()) SendMessageW(FTip, TTM_POP, 0, 0);
 }
 
 void TMyCustomListBox::ChangeScale(int OldDpi, int NewDpi) {

@@ -33,8 +33,6 @@ using TMyDrawItemEvent =
     std::function<void(TMyCustomListBox& Control, int Index, RECT Rect, UINT State)>;
 using TLBGetWideDataEvent =
     std::function<void(TMyCustomListBox& Control, int Index, std::wstring& Data)>;
-// The whole text of an item, for the tip shown when the item cannot show it.
-using TMyItemTipEvent = std::function<std::wstring(TMyCustomListBox& Control, int Index)>;
 
 // The list box's items as a backing list. Without a window (before it is
 // made, after it is gone) the items live in the object, so that an owner
@@ -102,7 +100,6 @@ struct TMyListBoxArgs {
     TMyNotifyEvent OnDblClick{};
     TMyDrawItemEvent OnDrawItem{};
     TLBGetWideDataEvent OnData{};
-    TMyItemTipEvent OnItemTip{};
     TMyNotifyEvent OnExit{};
     TMyKeyEvent OnKeyDown{};
     TMyMouseEvent OnMouseDown{};
@@ -165,11 +162,6 @@ class TMyCustomListBox : public TMyControl {
 
     TMyDrawItemEvent OnDrawItem;
     TLBGetWideDataEvent OnData;
-    // When set, a tip shows this text of the item under the pointer while
-    // it is wider than the list.
-    TMyItemTipEvent OnItemTip;
-    // The tip window once the pointer has been over an item; null before.
-    HWND TipWindow() const { return FTip; }
 
   protected:
     LRESULT OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam) override;
@@ -181,9 +173,6 @@ class TMyCustomListBox : public TMyControl {
     bool IsVirtual() const { return FStyle == lbVirtual || FStyle == lbVirtualOwnerDraw; }
     void DrawRequest(const DRAWITEMSTRUCT& Item);
     std::wstring ItemText(int Index);
-    // The tip for the item under the pointer, at P of the client area.
-    void UpdateTip(POINT P);
-    bool MakeTip();
 
     TMyListBoxItems FItems;
     TMyWStrings FWideItems;
@@ -191,8 +180,6 @@ class TMyCustomListBox : public TMyControl {
     bool FMultiSelect = false;
     int FItemHeight = 16;
     TMyCanvas* FCanvas = nullptr;
-    HWND FTip = nullptr;
-    int FTipIndex = -1;
 };
 
 class TMyListBox : public TMyCustomListBox {

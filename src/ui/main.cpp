@@ -280,8 +280,6 @@ void TRev_ERIREzeVuzirIr::CreateComponents() {
                        .OnClick = MyEvent(this, &TRev_ERIREzeVuzirIr::lstAppListClick),
                        .OnDblClick = [this](TMyControl&) { actFile_ExecuteExecute(); },
                        .OnDrawItem = MyEvent(this, &TRev_ERIREzeVuzirIr::lstAppListDrawItem),
-                       .OnItemTip = [this](TMyCustomListBox& C,
-                                           int I) { return lstAppListItemTip(C, I); },
                        .OnExit = MyEvent(this, &TRev_ERIREzeVuzirIr::lstAppListExit),
                        .OnKeyDown = MyEvent(this, &TRev_ERIREzeVuzirIr::lstAppListKeyDown),
                        .OnDragOver = MyEvent(this, &TRev_ERIREzeVuzirIr::lstAppListDragOver),

@@ -76,8 +76,6 @@ class TRev_ERIREzeVuzirIr : public TMyForm {
     void lstAppListDrawItem(TMyCustomListBox& Control, int Index, RECT Rect, UINT State);
     void lstWindowDrawItem(TMyCustomListBox& Control, int Index, RECT Rect, UINT State);
     void lstAppListClick(TMyControl& Sender);
-    // The whole path of a registered item, for the tip when it does not fit.
-    std::wstring lstAppListItemTip(TMyCustomListBox& Control, int Index);
     void lstAppListExit(TMyControl& Sender);
     void lstAppListKeyDown(TMyControl& Sender, WORD& Key, TShiftState Shift);
     void lstWindowKeyDown(TMyControl& Sender, WORD& Key, TShiftState Shift);

@@ -61,11 +61,6 @@ void TRev_ERIREzeVuzirIr::lstAppListDrawItem(TMyCustomListBox& Control, int Inde
     canvas.DrawString(entry->Path.c_str(), -1, text, kItemTextFlags);
 }
 
-std::wstring TRev_ERIREzeVuzirIr::lstAppListItemTip(TMyCustomListBox& Control, int Index) {
-    const T_FileInfo* entry = EntryOf(Control, Index);
-    return entry ? entry->Path : std::wstring();
-}
-
 void TRev_ERIREzeVuzirIr::lstWindowDrawItem(TMyCustomListBox& Control, int Index, RECT Rect,
                                             UINT State) {
     RECT text = PrepareItem(Control, Rect, State);

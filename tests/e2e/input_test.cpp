@@ -1,8 +1,8 @@
 // The keyboard and the mouse on the real pelk.exe, with real input: the
 // focus after a box and after a second start, the mouse after a double
 // click on a title, the key of a pick when pelk ends, pelk's own program
-// refused, the list the commands act on, a tap that picks, the tip of a
-// long path and the copy of the selected paths.
+// refused, the list the commands act on, a tap that picks and the copy of
+// the selected paths.
 
 #include <gtest/gtest.h>
 
@@ -402,19 +402,12 @@ TEST_F(InputE2e, CommandsActOnTheListAndTheItemThatTheUserSees) {
     Exit();
 }
 
-// A registered path too long for the list shows whole in a tip under the
-// pointer; Ctrl+C copies the selected items' full paths in either list.
-TEST_F(InputE2e, ALongPathShowsInATipAndCtrlCCopiesTheSelectedPaths) {
-    const std::wstring longPath =
-        MakeFile(std::wstring(60, L'l') + L" with its name at the end_probe.exe");
+// Ctrl+C copies the selected items' full paths, as registered or found, in
+// either list.
+TEST_F(InputE2e, CtrlCCopiesTheSelectedItemsFullPaths) {
+    const std::wstring longPath = MakeFile(L"Mixed Case_probe.exe");
     const std::wstring shortPath = MakeFile(L"s.exe");
     Start({longPath, shortPath});
-    MouseTo(ItemPoint(Lists.AppList, 0));
-    HWND tip = ProcessWindow(Run.ProcessId(), L"tooltips_class32", kWait);
-    ASSERT_NE(tip, nullptr);
-    EXPECT_TRUE(WaitUntil([&] { return GetWindowCaption(tip) == longPath; }, kWait))
-        << Narrow(GetWindowCaption(tip));
-
     Select(Lists.AppList, 0);
     Select(Lists.AppList, 1, true);
     OpenClipboard(nullptr);

@@ -106,35 +106,6 @@ TEST_F(FileDialogRunTest, ADrivesRootOpensThereAndGivesSingleSeparators) {
               (std::vector<std::wstring>{L"C:\\pelk-none-1.exe", L"C:\\pelk-none-2.exe"}));
 }
 
-// Some 330 files with long names are more than the first buffer holds: the
-// dialog says how much it needs, and asks again in the same folder, where
-// the same choice now fits.
-TEST_F(FileDialogRunTest, AChoiceLargerThanTheBufferIsAskedAgainAndKeptWhole) {
-    std::vector<std::wstring> expected;
-    std::wstring names;
-    for (int i = 0; i < 330; ++i) {
-        wchar_t number[8] = {};
-        swprintf(number, 8, L"%03d", i);
-        const std::wstring name = std::wstring(96, L'n') + number + L".exe";
-        WriteBytes(Dir.File(name), "MZ");
-        expected.push_back(Dir.File(name));
-        names += L"\"" + name + L"\" ";
-    }
-    ASSERT_GT(names.size() + Dir.Path().size(), 0x8000u) << "more than the first buffer";
-    Dialog.InitialDir = Dir.Path();
-    int shown = 0;
-    std::vector<std::wstring> folders;
-    ASSERT_TRUE(Run([&](HWND D) {
-        ++shown;
-        folders.push_back(Folder);
-        Type(D, names);
-        Press(D, IDOK);
-    }));
-    EXPECT_EQ(shown, 2) << "asked once more";
-    EXPECT_EQ(folders, (std::vector<std::wstring>{Dir.Path(), Dir.Path()}));
-    EXPECT_EQ(Items(Dialog.Files()), expected);
-}
-
 TEST_F(FileDialogRunTest, CancelChangesNothing) {
     Dialog.Filter = L"Programs|*.exe|All|*.*";
     Dialog.FilterIndex = 2;
