@@ -263,9 +263,12 @@ LRESULT TMyControl::OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
     case WM_LBUTTONUP: {
         const POINT p{GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam)};
         if (DragButtonUp(p)) return 0;
-        if (FOwnClass && FClicked) {
-            FClicked = false;
-            if (GetCapture() == FHandle) ReleaseCapture();
+        // The press took the mouse, a double click's second press as well:
+        // the release gives it back either way.
+        const bool clicked = FOwnClass && FClicked;
+        FClicked = false;
+        if (FOwnClass && GetCapture() == FHandle) ReleaseCapture();
+        if (clicked) {
             RECT client;
             GetClientRect(FHandle, &client);
             if (PtInRect(&client, p)) Click();

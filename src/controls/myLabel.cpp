@@ -183,6 +183,17 @@ LRESULT TMyLabel::OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
         Repaint();
         return r;
     }
+    case WM_SIZE: {
+        // The caption is placed by the whole size (centred, ellipsis): what
+        // was drawn for the old size is stale everywhere, not only in the
+        // part that the new size uncovers.
+        const LRESULT r = TMyControl::OnMessage(Msg, WParam, LParam);
+        Invalidate();
+        return r;
+    }
+    case WM_SETFONT:
+        Invalidate();
+        break;
     case WM_ERASEBKGND:
         return 1; // Paint fills the background
     case WM_PAINT: {

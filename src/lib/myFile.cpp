@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lib/myApp.h"
+#include "lib/myString.h"
 #include "lib/myWindow.h"
 #include "lib/myHandle.h"
 #include "lib/my_safedll.h"
@@ -262,4 +263,53 @@ void ShellOpen(const std::wstring& File, const std::wstring& Params) {
 
 void ShellOpenFile(const std::wstring& File) {
     ShellOpen(File, L"");
+}
+
+namespace {
+
+// The file's identity; false when it cannot be opened.
+bool FileIdentity(const std::wstring& Path, BY_HANDLE_FILE_INFORMATION& Info) {
+    // No access asked beyond the attributes: a running program's file opens too.
+    HANDLE file = CreateFileW(Path.c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool got = GetFileInformationByHandle(file, &Info) != FALSE;
+    CloseHandle(file);
+    return got;
+}
+
+std::wstring FullPathOf(const std::wstring& Path) {
+    const DWORD n = GetFullPathNameW(Path.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return Path;
+    std::wstring full(n, L'\0');
+    const DWORD got = GetFullPathNameW(Path.c_str(), n, full.data(), nullptr);
+    full.resize(got < n ? got : 0);
+    return full.empty() ? Path : full;
+}
+
+} // namespace
+
+bool IsSameFile(const std::wstring& A, const std::wstring& B) {
+    if (A.empty() || B.empty()) return false;
+    BY_HANDLE_FILE_INFORMATION a = {};
+    BY_HANDLE_FILE_INFORMATION b = {};
+    if (FileIdentity(A, a) && FileIdentity(B, b))
+        return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+               a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+    return SamePath(FullPathOf(A), FullPathOf(B));
+}
+
+std::wstring OwnProgramPath() {
+    // A long path needs more than MAX_PATH: the buffer grows until it fits.
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0) return {};
+        if (n < path.size()) {
+            path.resize(n);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
 }

@@ -59,6 +59,7 @@ enum class TMyText {
     // Messages and questions.
     FolderRefused,
     AlreadyRegistered,
+    SelfRefused,
     AlreadyRunning,
     NotAnswering,
     NotRegistered,

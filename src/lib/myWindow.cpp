@@ -202,9 +202,10 @@ POINT GetCursorPoint() {
     return p;
 }
 
-bool IsKeyDown(int Key) {
-    // GetAsyncKeyState reads the physical buttons; the caller means the
-    // logical ones.
+namespace {
+
+// GetAsyncKeyState reads the physical buttons; the caller means the logical ones.
+unsigned short AsyncKeyState(int Key) {
     int key = Key;
     if (MyGetSystemMetrics(SM_SWAPBUTTON) != 0) {
         if (Key == VK_LBUTTON)
@@ -212,9 +213,24 @@ bool IsKeyDown(int Key) {
         else if (Key == VK_RBUTTON)
             key = VK_LBUTTON;
     }
-    auto state = static_cast<unsigned short>(MyGetAsyncKeyState(key));
+    return static_cast<unsigned short>(MyGetAsyncKeyState(key));
+}
+
+} // namespace
+
+bool IsKeyDown(int Key) {
     // The low bit only says the key went down at some time since the last call.
-    return (state & 0xFF00u) != 0;
+    return (AsyncKeyState(Key) & 0xFF00u) != 0;
+}
+
+bool WasKeyPressed(int Key) {
+    return (AsyncKeyState(Key) & 0xFF01u) != 0;
+}
+
+bool IsOwnWindow(HWND Window) {
+    DWORD process = 0;
+    return Window && GetWindowThreadProcessId(Window, &process) &&
+           process == GetCurrentProcessId();
 }
 
 void RestoreWindow(HWND Window) {

@@ -38,6 +38,12 @@ POINT GetCursorPoint();
 // True while the key is down. VK_LBUTTON and VK_RBUTTON name the primary and
 // secondary buttons, whichever physical buttons the user has made them.
 bool IsKeyDown(int Key);
+// True while the key is down, or when it went down and up again since the
+// last time it was asked for here (a tap between two polls). The first
+// question about a key may report a press from before: ask once to forget it.
+bool WasKeyPressed(int Key);
+// Whether a window belongs to this process.
+bool IsOwnWindow(HWND Window);
 // Restores the window's owner (or the window itself) when it is minimised.
 void RestoreWindow(HWND Window);
 

@@ -43,6 +43,7 @@ int TMyProgramLists::AddFile(const std::wstring& Text) {
     if (trimmed.empty()) return kAddBlank;
     const std::wstring path = ResolveShortcut(trimmed);
     if (IsDirectory(path)) return kAddFolder;
+    if (IsSameFile(path, OwnProgram)) return kAddSelf;
     const std::wstring key = UpperCaseText(path);
     // Letter case is all that two names of one file may differ in.
     if (FAppList.IndexOfPath(key) >= 0) return kAddDuplicate;
@@ -65,11 +66,14 @@ void TMyProgramLists::AddFileWithMessage(const std::wstring& Text) {
         MyShowMessage(Text + L"\r" + MyText(TMyText::FolderRefused), kApplicationTitle);
     else if (result == kAddDuplicate)
         MyShowMessage(Text + L"\r" + MyText(TMyText::AlreadyRegistered), kApplicationTitle);
+    else if (result == kAddSelf)
+        MyShowMessage(Text + L"\r" + MyText(TMyText::SelfRefused), kApplicationTitle);
 }
 
 void TMyProgramLists::AddFiles(TMyWStrings& List) {
     TMyWStrings folders;
     TMyWStrings duplicates;
+    TMyWStrings selves;
     {
         // One save for all of them, before any message keeps the user waiting.
         const TChangeScope scope(*this);
@@ -79,14 +83,20 @@ void TMyProgramLists::AddFiles(TMyWStrings& List) {
             if (!ShowMessages) continue;
             if (result == kAddFolder) folders.Add(text);
             if (result == kAddDuplicate) duplicates.Add(text);
+            if (result == kAddSelf) selves.Add(text);
         }
     }
-    if (!ShowMessages || (folders.Count() == 0 && duplicates.Count() == 0)) return;
+    if (!ShowMessages || (folders.Count() == 0 && duplicates.Count() == 0 && selves.Count() == 0))
+        return;
     // Each text on a line of its own (CR LF), the verdict after them; a lone
     // CR parts the folders' verdict from the duplicates.
     std::wstring message;
     if (folders.Count() > 0) message = folders.GetText() + MyText(TMyText::FolderRefused) + L"\r";
     if (duplicates.Count() > 0) message += duplicates.GetText() + MyText(TMyText::AlreadyRegistered);
+    if (selves.Count() > 0) {
+        if (!message.empty() && message.back() != L'\r') message += L'\r';
+        message += selves.GetText() + MyText(TMyText::SelfRefused);
+    }
     MyShowMessage(message, kApplicationTitle);
 }
 

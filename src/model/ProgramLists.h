@@ -12,6 +12,7 @@
 
 #include "model/CheckSystem.h"
 #include "model/FileInfo.h"
+#include "lib/myFile.h"
 #include "lib/myWStrings.h"
 
 // AddFile's answers besides the new item's index.
@@ -21,6 +22,8 @@ inline constexpr int kAddDuplicate = -2;
 inline constexpr int kAddFailed = -3;
 // A blank text names no file: refused, and nobody is told.
 inline constexpr int kAddBlank = -4;
+// pelk's own program: it always owns windows, so it would hold forever.
+inline constexpr int kAddSelf = -5;
 
 // The information panel's first line: "notepad.exe | C:\Windows".
 std::wstring FileInfoLine(const std::wstring& Name, const std::wstring& Folder);
@@ -82,6 +85,8 @@ class TMyProgramLists {
     int SelectKey = 0;
     // The program under the pointer at the last step of a pick.
     std::wstring PickedPath;
+    // pelk's own program, which is never registered.
+    std::wstring OwnProgram = OwnProgramPath();
 
     // After a change of what the settings keep (an entry registered or
     // deleted, the pick's key), once for the whole of one operation; not

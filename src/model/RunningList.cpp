@@ -73,7 +73,10 @@ void TMyProgramLists::AddRunning(const std::vector<int>& Selected) {
 }
 
 std::wstring TMyProgramLists::PickAt(POINT ScreenPoint) {
-    PickedPath = GetExeNameFromPoint(ScreenPoint);
+    // pelk's own windows are no target: the pick window sits over the lists,
+    // where the pointer usually is when the pick starts.
+    HWND window = GetWindowFromPoint(ScreenPoint);
+    PickedPath = IsOwnWindow(window) ? std::wstring() : GetWindowExeName(window);
     return FileInfoLine(ExtractName(PickedPath), ExtractPath(PickedPath));
 }
 

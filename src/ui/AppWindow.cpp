@@ -5,8 +5,38 @@ namespace {
 constexpr wchar_t kApplicationClassName[] = L"TMyApplication";
 
 HWND FMainForm = nullptr;
+// Posted to itself when the application window has become active.
+constexpr UINT kHandActivation = WM_APP + 0x23;
+
+// The window that should be active instead of the hidden application
+// window: the topmost of ours that the user works in (a message box, the
+// pick window, the main form), visible and enabled; null for none.
+HWND ActivationTarget(HWND Application) {
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (w == Application || !IsWindowVisible(w) || !IsWindowEnabled(w)) continue;
+        if (GetWindowThreadProcessId(w, nullptr) != GetCurrentThreadId()) continue;
+        // Tooltips and such never take the keys.
+        if (GetWindowLongPtrW(w, GWL_EXSTYLE) & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE)) continue;
+        for (HWND owner = GetWindow(w, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER))
+            if (owner == Application) return w;
+    }
+    return nullptr;
+}
 
 LRESULT CALLBACK ApplicationProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
+    // The hidden window becomes active when a box it owns closes, or when a
+    // second start brings it to the front: it has no keys of its own, so it
+    // hands the activation on (once the activation has settled), and the
+    // form gives the focus back to the control that had it.
+    if (Msg == WM_ACTIVATE && LOWORD(WParam) != WA_INACTIVE && !IsIconic(Window)) {
+        PostMessageW(Window, kHandActivation, 0, 0);
+        return 0;
+    }
+    if (Msg == kHandActivation) {
+        if (GetActiveWindow() == Window && !IsIconic(Window))
+            if (HWND target = ActivationTarget(Window)) SetActiveWindow(target);
+        return 0;
+    }
     // The four low bits of a system command are the system's own.
     if (Msg != WM_SYSCOMMAND || (WParam & 0xFFF0) != SC_RESTORE || !IsIconic(Window))
         return DefWindowProcW(Window, Msg, WParam, LParam);

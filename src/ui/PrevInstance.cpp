@@ -188,5 +188,9 @@ bool CheckPrevInstance(const std::wstring& MutexName, const std::wstring& ClassN
     if (IsIconic(root)) RestoreWindow(root);
     SetWindowPos(root, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetWindowPos(root, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    // Raised is not active: the keys would still go to the program the user
+    // started us from. The application window hands the activation on to
+    // its topmost window (a box it shows, or the main form).
+    if (IsWindowVisible(prev)) SetForegroundWindow(root);
     return true;
 }

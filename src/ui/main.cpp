@@ -380,6 +380,7 @@ void TRev_ERIREzeVuzirIr::FormCreate() {
 }
 
 void TRev_ERIREzeVuzirIr::FormDestroy(bool SessionEnding) {
+    KeepPickKey();
     FShutDown = true;
     Timer_Mouse.SetEnabled(false);
     if (FProgram) FProgram->Shutdown([this] { FTrayIcon.Remove(); }, SessionEnding);

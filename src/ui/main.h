@@ -103,6 +103,9 @@ class TRev_ERIREzeVuzirIr : public TMyForm {
     void actWindow_AddExecute();
     void actList_AddMouseExecute();
     void Timer_MouseTimer();
+    // The key chosen in an open pick window, kept as the settings' before
+    // they are stored: pelk may end while the pick is open.
+    void KeepPickKey();
 
     // Opens mnuMain at a screen point; the tray's right button asks for it.
     std::function<void(POINT ScreenPoint)> PopupMainMenu;
@@ -212,6 +215,8 @@ class TRev_ERIREzeVuzirIr : public TMyForm {
     std::vector<int> SelectedIndexes();
     // The entry of item Index of one of the two lists; null for none.
     T_FileInfo* EntryOf(TMyCustomListBox& List, int Index);
+    // Ctrl+C in a list: the selected items' full paths, one a line.
+    void CopySelectedPaths(TMyCustomListBox& List);
 
     TMainFormArgs FArgs;
     std::unique_ptr<TMyWin32CheckSystem> FCheckSystem;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/myClipboard.h"
 #include "lib/myFile.h"
 #include "lib/myMessageBox.h"
 #include "lib/myTexts.h"
@@ -27,6 +28,17 @@ RECT PrepareItem(TMyCustomListBox& Control, RECT Rect, UINT State) {
     canvas.FillRect(Rect);
     Rect.left += Control.Scale(2);
     return Rect;
+}
+
+// The item a file command acts on: the caret item when it is selected,
+// else the first selected one (the caret may rest on an item the user has
+// just deselected); -1 for none.
+int CommandIndex(TMyCustomListBox& List) {
+    const int caret = List.ItemIndex();
+    if (caret >= 0 && List.Selected(caret)) return caret;
+    for (int i = 0, n = List.GetCount(); i < n; ++i)
+        if (List.Selected(i)) return i;
+    return -1;
 }
 
 } // namespace
@@ -95,13 +107,32 @@ void TRev_ERIREzeVuzirIr::lstAppListExit(TMyControl& Sender) {
     if (dynamic_cast<TMyCustomListBox*>(&Sender)) Sender.Invalidate();
 }
 
-void TRev_ERIREzeVuzirIr::lstAppListKeyDown(TMyControl&, WORD& Key, TShiftState) {
+void TRev_ERIREzeVuzirIr::CopySelectedPaths(TMyCustomListBox& List) {
+    // The paths as registered or found, not the items' upper-case keys.
+    std::wstring text;
+    for (int i = 0, n = List.GetCount(); i < n; ++i)
+        if (List.Selected(i))
+            if (const T_FileInfo* entry = EntryOf(List, i)) text += entry->Path + L"\r\n";
+    SetClipboardWideText(text);
+}
+
+void TRev_ERIREzeVuzirIr::lstAppListKeyDown(TMyControl&, WORD& Key, TShiftState Shift) {
+    if (Key == 'C' && Shift == ssCtrl) {
+        Key = 0;
+        CopySelectedPaths(lstAppList);
+        return;
+    }
     if (Key != VK_RETURN) return;
     Key = 0;
     actFile_ExecuteExecute();
 }
 
-void TRev_ERIREzeVuzirIr::lstWindowKeyDown(TMyControl&, WORD& Key, TShiftState) {
+void TRev_ERIREzeVuzirIr::lstWindowKeyDown(TMyControl&, WORD& Key, TShiftState Shift) {
+    if (Key == 'C' && Shift == ssCtrl) {
+        Key = 0;
+        CopySelectedPaths(lstWindow);
+        return;
+    }
     if (Key != VK_RETURN) return;
     Key = 0;
     actWindow_AddExecute();
@@ -127,7 +158,7 @@ void TRev_ERIREzeVuzirIr::mnuAppListPopup() {
     actFile_Explore.SetVisible(actFile_Property.Visible());
     actFile_Execute.SetVisible(actFile_Property.Visible());
     if (actFile_Execute.Visible()) {
-        const T_FileInfo* entry = EntryOf(lstAppList, lstAppList.ItemIndex());
+        const T_FileInfo* entry = EntryOf(lstAppList, CommandIndex(lstAppList));
         actFile_Execute.SetEnabled(entry && !entry->Running);
     }
     mniPList_AddLine.SetVisible(actFile_Explore.Visible());
@@ -148,6 +179,9 @@ void TRev_ERIREzeVuzirIr::mnuWindowPopup() {
 }
 
 void TRev_ERIREzeVuzirIr::actList_DelExecute() {
+    // Only the list the keys go to shows its selection in full; its own
+    // menu gives it the focus first.
+    if (!lstAppList.Focused()) return;
     if (MyConfirm(MyText(TMyText::ConfirmDelete), MyText(TMyText::ConfirmCaption)) != IDYES) return;
     std::vector<int> selected;
     for (int i = 0; i < lstAppList.GetCount(); ++i)
@@ -179,7 +213,7 @@ std::vector<int> TRev_ERIREzeVuzirIr::SelectedIndexes() {
 
 void TRev_ERIREzeVuzirIr::actFile_ExecuteExecute() {
     if (!lstAppList.Focused() || lstAppList.SelCount() <= 0) return;
-    const T_FileInfo* entry = EntryOf(lstAppList, lstAppList.ItemIndex());
+    const T_FileInfo* entry = EntryOf(lstAppList, CommandIndex(lstAppList));
     // A running program is not started a second time.
     if (!entry || entry->Running) return;
     const std::wstring path = entry->Path;
@@ -192,7 +226,7 @@ void TRev_ERIREzeVuzirIr::actFile_PropertyExecute(TMyAction& Sender) {
                              : lstAppList.Focused() ? static_cast<TMyCustomListBox*>(&lstAppList)
                                                     : nullptr;
     if (!list) return;
-    const T_FileInfo* entry = EntryOf(*list, list->ItemIndex());
+    const T_FileInfo* entry = EntryOf(*list, CommandIndex(*list));
     if (!entry) return;
     const std::wstring path = entry->Path;
     if (&Sender == &actFile_Property)

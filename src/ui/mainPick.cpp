@@ -40,7 +40,17 @@ void TRev_ERIREzeVuzirIr::actList_AddMouseExecute() {
     pick.SetSelectKey(FProgram->Lists().SelectKey);
     const int result = pick.ShowModal();
     Timer_Mouse.SetEnabled(false);
+    // pelk ended while the pick was open: the shutdown has kept the key.
+    if (FShutDown) return;
     FProgram->Lists().EndPick(result, pick.rdoSelectKey.ItemIndex());
+}
+
+void TRev_ERIREzeVuzirIr::KeepPickKey() {
+    TApp_ROREDedEvazeAddFromWindow* pick = AddFromWindowForm();
+    // The choice outlives the window: ending pelk destroys the pick first.
+    if (!FProgram || !pick) return;
+    const int key = pick->rdoSelectKey.ItemIndex();
+    if (key >= 0) FProgram->Lists().SelectKey = key;
 }
 
 void TRev_ERIREzeVuzirIr::Timer_MouseTimer() {

@@ -103,7 +103,10 @@ LRESULT TRev_ERIREzeVuzirIr::QueryEndSession() {
     // The session may end without another word to us: the settings are
     // stored now, as the shutdown sequence would store them. If the end is
     // cancelled pelk goes on whole, icon and lists included.
-    if (FProgram && !FShutDown) FProgram->SaveAtSessionEnd();
+    if (FProgram && !FShutDown) {
+        KeepPickKey();
+        FProgram->SaveAtSessionEnd();
+    }
     return TRUE;
 }
 

@@ -125,12 +125,17 @@ void TApp_ROREDedEvazeAddFromWindow::SetSelectKey(int Index) {
 
 void TApp_ROREDedEvazeAddFromWindow::rdoSelectKeyClick(TMyControl&) {
     FSelectVKey = SelectKeyToVKey(rdoSelectKey.ItemIndex());
+    // A press from before the choice (the Space that chose "スペースキー",
+    // a Shift long ago) is no pick.
+    WasKeyPressed(FSelectVKey);
 }
 
 void TApp_ROREDedEvazeAddFromWindow::Timer1Timer(TMyTimer&) {
     // Asked of the keyboard itself: the focus may be anywhere, the pointer
-    // over the program to be picked.
-    if (!IsKeyDown(FSelectVKey)) return;
+    // over the program to be picked. A tap between two polls counts too.
+    if (!WasKeyPressed(FSelectVKey)) return;
+    // Over pelk's own windows the key picks nothing and the pick goes on.
+    if (IsOwnWindow(GetWindowFromPoint(GetCursorPoint()))) return;
     Timer1.SetEnabled(false);
     actFile_GetExecute(actFile_Get);
 }

@@ -236,6 +236,11 @@ TEST_F(MainFormE2e, DeleteAsksEvenWithNothingSelectedAndRemovesEverySelectedEntr
         WriteBytes(files.back(), "MZ");
     }
     Start(files);
+    // The focus in the registered list, nothing selected in it.
+    ClickListItem(Lists.AppList, 0);
+    ClickListItem(Lists.AppList, 0, true);
+    ASSERT_TRUE(WaitForPosted(Lists.AppList));
+    ASSERT_EQ(SendWithin(Lists.AppList, LB_GETSELCOUNT, 0, 0), 0);
     Key(Lists.AppList, VK_DELETE);
     HWND box = WaitForMessageBox(L"確認", kWait, Run.ProcessId());
     ASSERT_NE(box, nullptr);

@@ -262,15 +262,21 @@ TEST_F(PickE2e, ADragFromTheRunningListRegistersEverySelectedProgram) {
     ClickListItem(Lists.Window, pelkIndex, true);
     ASSERT_TRUE(WaitUntil([&] { return SelectedCount(Lists.Window) == 2; }, kWait));
     Drag(Lists.Window, ItemCentre(Lists.Window, helperIndex), WindowCentre(Lists.AppList));
+    // pelk itself is refused, with its own message; the helper is registered.
+    HWND box = WaitForMessageBox(kApplicationTitleForTest, kWait, Run.ProcessId());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(Upper(MessageBoxText(box)), Upper(Run.ExePath() + L"\rpelk自身は登録できません"));
+    PressButton(box, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, kWait));
     ASSERT_TRUE(
-        WaitUntil([&] { return SendWithin(Lists.AppList, LB_GETCOUNT, 0, 0) == 2; }, kWait));
-    // Had the refused drops registered them, these would be duplicates.
+        WaitUntil([&] { return SendWithin(Lists.AppList, LB_GETCOUNT, 0, 0) == 1; }, kWait));
+    // Had the refused drops registered the helper, this would be a duplicate.
     EXPECT_EQ(WaitForMessageBox(kApplicationTitleForTest, 0, Run.ProcessId()), nullptr);
     Exit();
     const std::vector<std::wstring> saved = SavedList(Run.IniPath());
     EXPECT_EQ(CountOf(saved, HelperPath()), 1);
-    EXPECT_EQ(CountOf(saved, Run.ExePath()), 1);
-    EXPECT_EQ(saved.size(), 2u);
+    EXPECT_EQ(CountOf(saved, Run.ExePath()), 0);
+    EXPECT_EQ(saved.size(), 1u);
 }
 
 TEST_F(PickE2e, F12OverAHelperWindowRegistersItsProgram) {

@@ -138,6 +138,10 @@ TEST(Package, VersionResourceAndManifestCarryTheProjectVersion) {
                        std::to_string(numbers[2]) + "." + std::to_string(numbers[3]);
     EXPECT_THAT(manifest, HasSubstr("name=\"pelk\" version=\"" + quad + "\""));
     EXPECT_THAT(manifest, Not(HasSubstr("@")));
+    // Per-monitor V2 where the system has it (the caption, menus, boxes and
+    // the file dialog follow the monitor), per-monitor before that.
+    EXPECT_THAT(manifest, HasSubstr(">PerMonitorV2, PerMonitor</dpiAwareness>"));
+    EXPECT_THAT(manifest, HasSubstr(">true/pm</dpiAware>"));
 }
 
 // Notepad of older Windows needs the byte-order mark to read UTF-8, and CR LF

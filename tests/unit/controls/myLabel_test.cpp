@@ -228,3 +228,50 @@ TEST_F(LabelTest, MouseEventsOfTheLabel) {
 }
 
 } // namespace
+
+namespace {
+
+// A change of size or font leaves nothing of the old drawing: the whole
+// label is to be painted again (a centred caption moves with every width).
+struct TRepaintCase {
+    const char* Name;
+    void (*Change)(HWND Label);
+};
+
+class LabelRepaintTest : public LabelTest, public testing::WithParamInterface<TRepaintCase> {};
+
+TEST_P(LabelRepaintTest, PaintsTheWholeLabelAgain) {
+    ASSERT_TRUE(Make({.Caption = L"実行中のプログラム", .Alignment = taCenter, .Layout = tlCenter}));
+    ShowWindow(Form.Handle(), SW_SHOWNOACTIVATE);
+    UpdateWindow(Form.Handle());
+    RECT stale = {};
+    ASSERT_FALSE(GetUpdateRect(Label.Handle(), &stale, FALSE)) << "all painted before";
+    GetParam().Change(Label.Handle());
+    RECT update = {};
+    ASSERT_TRUE(GetUpdateRect(Label.Handle(), &update, FALSE));
+    RECT client = {};
+    GetClientRect(Label.Handle(), &client);
+    EXPECT_TRUE(EqualRect(&update, &client))
+        << update.left << "," << update.top << "," << update.right << "," << update.bottom;
+    ShowWindow(Form.Handle(), SW_HIDE);
+}
+
+void Resize(HWND Label, int Width, int Height) {
+    SetWindowPos(Label, nullptr, 0, 0, Width, Height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Label, LabelRepaintTest,
+    testing::Values(
+        TRepaintCase{"Narrower", [](HWND L) { Resize(L, kWidth - 40, kHeight); }},
+        TRepaintCase{"Wider", [](HWND L) { Resize(L, kWidth + 40, kHeight); }},
+        TRepaintCase{"Lower", [](HWND L) { Resize(L, kWidth, kHeight - 8); }},
+        TRepaintCase{"NewFont",
+                     [](HWND L) {
+                         SendMessageW(L, WM_SETFONT,
+                                      reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
+                                      TRUE);
+                     }}),
+    [](const testing::TestParamInfo<TRepaintCase>& Info) { return std::string(Info.param.Name); });
+
+} // namespace

@@ -68,12 +68,13 @@ TEST_P(PickStepCases, TakesTheProgramUnderThePoint) {
 
     DestroyWindow(own);
     const std::wstring& picked = Lists().PickedPath;
-    if (c.Unreadable) {
+    // pelk's own windows are no target.
+    if (c.Unreadable || c.OverOwnWindow) {
         EXPECT_EQ(picked, L"");
         EXPECT_EQ(line, L" | ");
         return;
     }
-    EXPECT_TRUE(SamePath(picked, c.OverOwnWindow ? OwnExePath() : HelperPath())) << Narrow(picked);
+    EXPECT_TRUE(SamePath(picked, HelperPath())) << Narrow(picked);
     // The name, then the folder with its trailing separator.
     const size_t slash = picked.rfind(L'\\');
     ASSERT_NE(slash, std::wstring::npos);

@@ -349,4 +349,48 @@ TEST_F(AddTest, TheSelectedEntriesAreMarkedAndTheMarkIsTold) {
     EXPECT_EQ(marks(), (std::vector<bool>{true, false, false}));
 }
 
+constexpr wchar_t kSelfRefused[] = L"pelk自身は登録できません";
+
+// pelk's own program (here a stand-in file) by any of its names is refused,
+// with a message of its own, alone or among other files.
+TEST_F(AddTest, PelksOwnProgramIsRefusedByAnyOfItsNames) {
+    const std::wstring own = Dir.File(L"own program.exe");
+    WriteBytes(own, "MZ");
+    Lists().OwnProgram = own;
+    wchar_t shortName[MAX_PATH] = {};
+    GetShortPathNameW(own.c_str(), shortName, MAX_PATH);
+    const std::wstring link = Dir.File(L"to own.lnk");
+    ASSERT_TRUE(MakeLink(link, own));
+    struct TName {
+        const char* What;
+        std::wstring Text;
+    };
+    const std::vector<TName> names = {
+        {"its path", own},
+        {"another letter case", Upper(own)},
+        {"through ..", Dir.File(L"Folder\\..\\own program.exe")},
+        {"its short name", shortName},
+        {"a shortcut to it", link},
+    };
+    for (const TName& n : names) {
+        SCOPED_TRACE(n.What);
+        EXPECT_EQ(Lists().AddFile(n.Text), kAddSelf);
+    }
+    EXPECT_TRUE(Paths().empty());
+
+    Lists().ShowMessages = true;
+    TMessageBoxRecorder boxes;
+    Lists().AddFileWithMessage(own);
+    TMyWStrings several;
+    several.Add(FFolder);
+    several.Add(own);
+    several.Add(FProgram);
+    Lists().AddFiles(several);
+    EXPECT_EQ(Texts(boxes), (std::vector<std::wstring>{
+                                own + L"\r" + kSelfRefused,
+                                FFolder + L"\r\n" + kFolderRefused + L"\r" + own + L"\r\n" +
+                                    kSelfRefused}));
+    EXPECT_EQ(Paths(), std::vector<std::wstring>{FProgram});
+}
+
 } // namespace

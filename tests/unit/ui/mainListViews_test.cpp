@@ -288,6 +288,7 @@ class DeleteTest : public MainListsTest, public testing::WithParamInterface<TDel
 TEST_P(DeleteTest, AsksWhateverTheSelectionAndRemovesTheSelectedOnYes) {
     const TDeleteCase& c = GetParam();
     const std::vector<std::wstring> all = Registered();
+    FocusAppList();
     Select(AppList(), c.Selected, c.Selected.empty() ? -1 : c.Selected[0]);
     Form->lblFileName.SetCaption(L"shown");
     Boxes.Answer = c.Answer;
@@ -404,15 +405,25 @@ TEST_F(MainListsTest, OnlyTheRunningListIsDraggedOntoTheRegisteredList) {
     Select(Form->lstWindow, {own}, own);
     Form->lstAppListDragDrop(AppList(), Form->chkAlways, 1, 1);
     EXPECT_EQ(Registered().size(), 3u);
+    // This program itself is refused, dropped or by Enter, each time with its message.
     Form->lstAppListDragDrop(AppList(), Form->lstWindow, 1, 1);
-    ASSERT_EQ(Registered().size(), 4u);
-    EXPECT_EQ(UpperCaseText(Registered()[3]), UpperCaseText(OwnExePath()));
-    EXPECT_TRUE(Entry(3).Running) << "it is in the running list";
-    // Once more: the duplicate's own message.
     SendMessageW(Form->lstWindow.Handle(), WM_KEYDOWN, VK_RETURN, 0);
-    ASSERT_EQ(Boxes.Boxes.size(), 1u);
-    EXPECT_EQ(Boxes.Boxes[0].Caption, L"pelk");
-    EXPECT_NE(Boxes.Boxes[0].Text.find(L"\rリストに登録済みです"), std::wstring::npos);
+    EXPECT_EQ(Registered().size(), 3u);
+    ASSERT_EQ(Boxes.Boxes.size(), 2u);
+    for (const auto& box : Boxes.Boxes) {
+        EXPECT_EQ(box.Caption, L"pelk");
+        EXPECT_NE(box.Text.find(L"\rpelk自身は登録できません"), std::wstring::npos);
+    }
+}
+
+TEST_F(MainListsTest, DelWithTheFocusInTheRunningListRemovesNothing) {
+    Select(AppList(), {0, 1}, 0);
+    Form->Show();
+    Form->lstWindow.SetFocus();
+    ASSERT_EQ(GetFocus(), Form->lstWindow.Handle());
+    Form->actList_DelExecute();
+    EXPECT_TRUE(Boxes.Boxes.empty()) << "nothing asked";
+    EXPECT_EQ(Registered().size(), 3u);
 }
 
 } // namespace

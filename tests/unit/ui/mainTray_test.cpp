@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "HelperProcess.h"
 #include "MainFormTestSupport.h"
 #include "TempDir.h"
 #include "ui/AppWindow.h"
@@ -45,8 +46,13 @@ class TrayHoldTest : public testing::Test {
     }
     // This test program owns top-level windows (the form among them): as a
     // registered program, it runs.
-    void Make(bool RegisterThisProgram) {
-        if (RegisterThisProgram) FParams.Add(GetAppExeName());
+    // pelk never registers its own program: a helper is the running one.
+    void Make(bool RegisterARunningProgram) {
+        if (RegisterARunningProgram) {
+            FHelper = std::make_unique<THelperProcess>(helper::kWindowsSwitch);
+            ASSERT_NE(FHelper->WaitForWindow(L"#32770", helper::kDialogCaption), nullptr);
+            FParams.Add(HelperPath());
+        }
         Form =
             std::make_unique<TRev_ERIREzeVuzirIr>(TMainFormArgs{FDir.File(L"pelk.ini"), &FParams});
         ASSERT_TRUE(Form->Create(FApplication));
@@ -63,6 +69,7 @@ class TrayHoldTest : public testing::Test {
     TTrayRecorder Tray;
     HWND FApplication = CreateApplicationWindow(GetModuleHandleW(nullptr), L"pelk");
     TMyWStrings FParams;
+    std::unique_ptr<THelperProcess> FHelper;
     std::unique_ptr<TRev_ERIREzeVuzirIr> Form;
     HICON Idle = LoadTrayIcon(kMainIconName);
     HICON Held = LoadTrayIcon(kHoldIconName);
@@ -103,7 +110,7 @@ TEST_F(TrayHoldTest, ARunningRegisteredProgramIsNamedUntilItIsGone) {
     ASSERT_EQ(Tray.Calls.size(), 2u) << "the check at creation holds";
     EXPECT_EQ(Tray.Calls[1].Message, static_cast<DWORD>(NIM_MODIFY));
     EXPECT_EQ(Last().hIcon, Held);
-    EXPECT_EQ(std::wstring(Last().szTip), kIdleTip + L"\n" + ExtractName(GetAppExeName()));
+    EXPECT_EQ(std::wstring(Last().szTip), kIdleTip + L"\n" + ExtractName(HelperPath()));
 
     // The option changes nothing while a program names the reason.
     SwitchAlways(true);
