@@ -23,8 +23,11 @@ if(NOT pelk_gcc)
   message(FATAL_ERROR "no GCC MinGW posix runtime in /usr/lib/gcc/${TOOLCHAIN_PREFIX}")
 endif()
 set(pelk_cxx_includes "-nostdinc++ -isystem ${pelk_gcc}/include/c++ -isystem ${pelk_gcc}/include/c++/${TOOLCHAIN_PREFIX} -isystem ${pelk_gcc}/include/c++/backward")
-set(CMAKE_CXX_FLAGS_INIT "${pelk_cxx_includes}")
-# -nostdinc++ comes to the link too, where it means nothing.
+# -nostdinc++ reaches the link and C++ sources without includes too, where
+# it means nothing.
+# Sized deallocation as with GCC: the heap checker replaces the sized
+# operator delete too.
+set(CMAKE_CXX_FLAGS_INIT "${pelk_cxx_includes} -fsized-deallocation -Wno-unused-command-line-argument")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -L${pelk_gcc} -Wno-unused-command-line-argument")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-fuse-ld=lld -L${pelk_gcc}")
 # The threads of libstdc++'s posix model come from winpthread, after the
