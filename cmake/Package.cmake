@@ -24,13 +24,31 @@ string(REPLACE "\r\n" "\n" text "${text}")
 string(REPLACE "\n" "\r\n" text "${text}")
 file(WRITE "${stage}/README.txt" "${bom}${text}")
 
-# The files' date is the commit's when SOURCE_DATE_EPOCH gives it. (The zip
-# still differs between builds in the access times that the archiver adds;
-# pelk.exe inside is the same.)
-string(TIMESTAMP date "%Y-%m-%d %H:%M:%SZ" UTC)
+# The same bytes from every build of one commit, on any machine: the files'
+# date is fixed (the commit's when SOURCE_DATE_EPOCH gives it) and written
+# in UTC, the modes are fixed, the order is fixed, and zip -X leaves out the
+# extra fields (access and creation times, owners) it would otherwise add.
+if(DEFINED ENV{SOURCE_DATE_EPOCH} AND "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
+  set(epoch "$ENV{SOURCE_DATE_EPOCH}")
+else()
+  set(epoch 946684800) # 2000-01-01 00:00:00 UTC
+endif()
+find_program(PELK_ZIP zip)
+if(NOT PELK_ZIP)
+  message(FATAL_ERROR "Package.cmake: the zip program is missing (Debian package zip)")
+endif()
+set(entries pelk.exe README.txt)
+foreach(entry IN LISTS entries)
+  file(CHMOD "${stage}/${entry}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env TZ=UTC touch -d "@${epoch}" "${entry}"
+                  WORKING_DIRECTORY "${stage}" RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "Package.cmake: could not date ${entry}")
+  endif()
+endforeach()
 file(REMOVE "${ZIP}")
 execute_process(
-  COMMAND "${CMAKE_COMMAND}" -E tar cf "${ZIP}" --format=zip "--mtime=${date}" pelk.exe README.txt
+  COMMAND "${CMAKE_COMMAND}" -E env TZ=UTC "${PELK_ZIP}" -X -D -q -9 "${ZIP}" ${entries}
   WORKING_DIRECTORY "${stage}"
   RESULT_VARIABLE rc)
 file(REMOVE_RECURSE "${stage}")

@@ -6,7 +6,8 @@ PELK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 PELK_BUILD=${PELK_BUILD:-$PELK_ROOT/build}
 
 PELK_PACKAGES=(locales cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools googletest
-  wine wine64 fonts-wine xvfb x11-utils xdotool imagemagick fonts-ipafont-gothic)
+  wine wine64 fonts-wine xvfb x11-utils xdotool imagemagick fonts-ipafont-gothic zip ccache
+  clang lld llvm)
 
 log() { printf '== %s\n' "$*" >&2; }
 
@@ -46,8 +47,16 @@ pelk_generate_locales() {
   $sudo locale-gen >/dev/null
 }
 
+# ccache, when there, keeps rebuilds short.
+pelk_ccache() {
+  if [ -z "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ] && command -v ccache >/dev/null; then
+    export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+  fi
+}
+
 # Builds the given targets (everything when none is given).
 pelk_build() {
+  pelk_ccache
   cmake -S "$PELK_ROOT" -B "$PELK_BUILD" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$PELK_ROOT/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -156,4 +165,14 @@ pelk_wine_dpi_stop() {
   kill "$PELK_DPI_WINESERVER_PID" 2>/dev/null || true
   wait "$PELK_DPI_WINESERVER_PID" 2>/dev/null || true
   PELK_DPI_WINESERVER_PID=
+}
+
+# The second compiler: pelk.exe and every test program built with clang and
+# lld into build/clang, warnings failing the build. Nothing of it runs.
+pelk_build_clang() {
+  pelk_ccache
+  cmake -S "$PELK_ROOT" -B "$PELK_BUILD/clang" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$PELK_ROOT/cmake/clang-x86_64-w64-mingw32.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+  cmake --build "$PELK_BUILD/clang" -j"${1:-$(nproc)}"
 }

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Release pelk.exe without the tests into a build folder of its
 # own and writes the zip for Windows users to build/dist. Prints the zip's
-# path and size, and pelk.exe's size and SHA-256.
+# path, size and SHA-256, and pelk.exe's size and SHA-256.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 
 # Only the cross compiler and the build tools: nothing here runs under Wine.
-PELK_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools)
+PELK_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools zip)
 pelk_install_packages
 
 release="$PELK_BUILD/release"
@@ -21,6 +21,7 @@ log "building Release without the tests in $release"
 cmake -S "$PELK_ROOT" -B "$release" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$PELK_ROOT/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DPELK_BUILD_TESTS=OFF -DPELK_DIST_DIR="$dist" >/dev/null
+pelk_ccache
 cmake --build "$release" -j"$(nproc)" --target pelk_package
 
 zip=$(sed -n 's/^PELK_PACKAGE_ZIP:INTERNAL=//p' "$release/CMakeCache.txt")
@@ -28,5 +29,6 @@ exe="$release/bin/pelk.exe"
 printf 'zip:       %s\n' "$zip"
 printf 'zip size:  %s bytes\n' "$(stat -c %s "$zip")"
 printf 'contents:  %s\n' "$(cmake -E tar tf "$zip" | tr '\n' ' ')"
-printf 'pelk.exe:  %s bytes\n' "$(stat -c %s "$exe")"
-printf 'SHA-256:   %s\n' "$(sha256sum "$exe" | cut -d' ' -f1)"
+printf 'zip SHA-256:      %s\n' "$(sha256sum "$zip" | cut -d' ' -f1)"
+printf 'pelk.exe:  %s bytes (%s KB)\n' "$(stat -c %s "$exe")" "$(($(stat -c %s "$exe") / 1024))"
+printf 'pelk.exe SHA-256: %s\n' "$(sha256sum "$exe" | cut -d' ' -f1)"

@@ -8,10 +8,26 @@ pelk_install_packages
 pelk_generate_locales
 pelk_build
 
-trap 'pelk_wine_dpi_stop; pelk_wine_stop; pelk_xvfb_stop' EXIT
+# The clang build runs beside the tests, on one core, and is waited for at
+# the end; its log is build/clang.log.
+clang_log="$PELK_BUILD/clang.log"
+log "building with clang in the background into $PELK_BUILD/clang (log: $clang_log)"
+pelk_build_clang 1 >"$clang_log" 2>&1 &
+clang_pid=$!
+
+trap 'kill "$clang_pid" 2>/dev/null || true; pelk_wine_dpi_stop; pelk_wine_stop; pelk_xvfb_stop' EXIT
 pelk_xvfb_start
 pelk_wine_start
 pelk_wine_dpi_start
 log "running the tests on display $DISPLAY"
 # Extra arguments go to ctest, e.g. -R TextFile to run a part of the suite.
-ctest --test-dir "$PELK_BUILD" --output-on-failure --timeout 120 -j"$(nproc)" "$@" </dev/null
+status=0
+ctest --test-dir "$PELK_BUILD" --output-on-failure --timeout 120 -j"$(nproc)" "$@" </dev/null || status=$?
+if wait "$clang_pid"; then
+  log "clang build: no warnings, no errors"
+else
+  log "clang build failed:"
+  grep -E 'warning|error' "$clang_log" | head -50 >&2 || tail -30 "$clang_log" >&2
+  [ "$status" -ne 0 ] || status=1
+fi
+exit "$status"

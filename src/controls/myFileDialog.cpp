@@ -6,6 +6,7 @@
 #include "lib/myApp.h"
 #include "lib/myFile.h"
 #include "lib/myString.h"
+#include "lib/my_safedll.h"
 
 namespace {
 
@@ -101,7 +102,13 @@ bool TMyOpenFileDialog::RunDialog() {
     ofn.lCustData = reinterpret_cast<LPARAM>(this);
     ofn.lpfnHook = &TMyOpenFileDialog::HookProc;
     ofn.FlagsEx = (OptionsEx & ofExNoPlacesBar) ? OFN_EX_NOPLACESBAR : 0;
-    const bool chosen = GetOpenFileNameW(&ofn) != FALSE;
+    // comdlg32.dll is no KnownDLL, and loading it brings in the common
+    // controls and the theming library: it is loaded from the system folder
+    // when the dialog is first opened, never at start.
+    using TGetOpenFileName = BOOL(WINAPI*)(LPOPENFILENAMEW);
+    const auto getOpenFileName =
+        SystemProc<TGetOpenFileName>(L"comdlg32.dll", "GetOpenFileNameW");
+    const bool chosen = getOpenFileName && getOpenFileName(&ofn) != FALSE;
     FHookWindow = nullptr;
     if (!chosen) return false;
     FilterIndex = static_cast<int>(ofn.nFilterIndex);

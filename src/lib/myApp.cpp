@@ -21,3 +21,19 @@ void ProcessMessages() {
         DispatchMessageW(&msg);
     }
 }
+
+std::wstring ModuleFileName(HMODULE Module) {
+    // A long path may have 32767 characters. GetModuleFileNameW cuts a path
+    // that does not fit; a buffer filled to its end is the only sign.
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(Module, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0) return {};
+        if (n < path.size()) {
+            path.resize(n);
+            return path;
+        }
+        if (path.size() >= 0x10000) return {};
+        path.resize(path.size() * 2);
+    }
+}

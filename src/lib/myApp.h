@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 // The window that owns the program's message boxes; null until registered.
 HWND ApplicationWindow();
 void SetApplicationWindow(HWND Window);
@@ -16,3 +18,7 @@ HWND ActiveFormWindow();
 // Dispatches every pending message of this thread. A WM_QUIT met here is
 // posted again so that the message loop still ends the program.
 void ProcessMessages();
+
+// The full path of Module (null: the program itself), however long: the
+// buffer grows until the path fits. Empty when the system cannot tell.
+std::wstring ModuleFileName(HMODULE Module = nullptr);

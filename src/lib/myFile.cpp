@@ -205,7 +205,14 @@ std::wstring GetFileVersion(const std::wstring& Path) {
 
 std::wstring GetAppExeName() {
     HWND application = ApplicationWindow();
-    std::wstring name = application ? GetWindowExeName(application) : std::wstring();
+    std::wstring name;
+    if (application) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(application, &owner);
+        // Our own window: our own path, read whole however long it is (the
+        // settings file lies beside it).
+        name = owner == GetCurrentProcessId() ? ModuleFileName() : GetWindowExeName(application);
+    }
     if (name.empty()) name = GetFirstArg(GetCommandLineW());
     return name;
 }

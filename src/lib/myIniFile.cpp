@@ -1,7 +1,6 @@
 #include "lib/myIniFile.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cwchar>
@@ -88,29 +87,6 @@ void Fill(TMyWStrings& List, const std::vector<std::wstring>& Items) {
     List.Clear();
     for (const std::wstring& item : Items)
         List.Add(item);
-}
-
-std::wstring FloatToText(long double Value) {
-    // The shortest text that reads back as the same double, "." whatever the locale.
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(Value));
-    return std::wstring(buffer, result.ptr);
-}
-
-bool TextToFloat(const std::wstring& Text, long double& Value) {
-    std::wstring text = TrimText(Text);
-    if (!text.empty() && text[0] == L'+') text.erase(0, 1);
-    std::string narrow;
-    for (wchar_t c : text) {
-        if (c > 0x7F) return false;
-        narrow += static_cast<char>(c);
-    }
-    double value = 0;
-    const char* end = narrow.data() + narrow.size();
-    const auto result = std::from_chars(narrow.data(), end, value);
-    if (result.ec != std::errc() || result.ptr != end) return false;
-    Value = value;
-    return true;
 }
 
 } // namespace
@@ -471,17 +447,6 @@ void TMyIniFile::ReadBoolVar(const std::wstring& Section, const std::wstring& Ke
 
 void TMyIniFile::WriteBool(const std::wstring& Section, const std::wstring& Key, bool Value) {
     WriteInteger(Section, Key, Value ? 1 : 0);
-}
-
-long double TMyIniFile::ReadFloat(const std::wstring& Section, const std::wstring& Key,
-                                  long double Default) {
-    long double value = 0;
-    return TextToFloat(ReadString(Section, Key, FloatToText(Default)), value) ? value : 0;
-}
-
-void TMyIniFile::WriteFloat(const std::wstring& Section, const std::wstring& Key,
-                            long double Value) {
-    WriteString(Section, Key, FloatToText(Value));
 }
 
 // ---------------------------------------------------------------------------

@@ -87,11 +87,12 @@ class TMyIniFile {
     virtual void ReadBoolVar(const std::wstring& Section, const std::wstring& Key, bool& Value);
     virtual void WriteBool(const std::wstring& Section, const std::wstring& Key, bool Value);
     // Written with "." as the decimal separator whatever the locale; 0 for a
-    // value that is no number.
-    virtual long double ReadFloat(const std::wstring& Section, const std::wstring& Key,
-                                  long double Default);
-    virtual void WriteFloat(const std::wstring& Section, const std::wstring& Key,
-                            long double Value);
+    // value that is no number. Not virtual, and in a unit of their own
+    // (myIniFileFloat.cpp), so that a program that never calls them does not
+    // carry the float conversions.
+    long double ReadFloat(const std::wstring& Section, const std::wstring& Key,
+                          long double Default);
+    void WriteFloat(const std::wstring& Section, const std::wstring& Key, long double Value);
 
     // Rectangles as four integers under Prefix + "_Left", "_Top", "_Right"
     // and "_Bottom"; each missing key takes the field of Default.

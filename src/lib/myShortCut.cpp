@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "lib/myFile.h"
+#include "lib/myComIds.h"
 #include "lib/myHandle.h"
 
 namespace {
@@ -23,13 +24,13 @@ std::wstring ResolveShortcut(const std::wstring& Path) {
     if (!HasLinkExtension(Path)) return Path;
 
     IShellLinkW* rawLink = nullptr;
-    HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+    HRESULT hr = CoCreateInstance(ShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, ShellLinkInterface,
                                   reinterpret_cast<void**>(&rawLink));
     if (FAILED(hr)) throw EOleSysError("cannot create the shell link object", hr);
     TMyComPtr<IShellLinkW> link(rawLink);
 
     IPersistFile* rawFile = nullptr;
-    if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&rawFile))))
+    if (FAILED(link->QueryInterface(PersistFileInterface, reinterpret_cast<void**>(&rawFile))))
         return Path;
     TMyComPtr<IPersistFile> file(rawFile);
     if (FAILED(file->Load(Path.c_str(), STGM_READ))) return Path;

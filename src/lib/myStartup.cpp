@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "lib/myComIds.h"
 #include "lib/myFile.h"
 #include "lib/myHandle.h"
 #include "lib/myString.h"
@@ -16,7 +17,7 @@ namespace {
 
 TMyComPtr<IShellLinkW> NewShellLink() {
     IShellLinkW* link = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+    if (FAILED(CoCreateInstance(ShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, ShellLinkInterface,
                                 reinterpret_cast<void**>(&link))))
         return nullptr;
     return TMyComPtr<IShellLinkW>(link);
@@ -24,7 +25,7 @@ TMyComPtr<IShellLinkW> NewShellLink() {
 
 TMyComPtr<IPersistFile> PersistFileOf(IShellLinkW& Link) {
     IPersistFile* file = nullptr;
-    if (FAILED(Link.QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))))
+    if (FAILED(Link.QueryInterface(PersistFileInterface, reinterpret_cast<void**>(&file))))
         return nullptr;
     return TMyComPtr<IPersistFile>(file);
 }
@@ -70,7 +71,7 @@ std::wstring StartupFolder(bool Create) {
     // https://learn.microsoft.com/windows/win32/api/shlobj_core/nf-shlobj_core-shgetknownfolderpath
     PWSTR path = nullptr;
     const DWORD flags = Create ? static_cast<DWORD>(KF_FLAG_CREATE) : 0;
-    const HRESULT hr = SHGetKnownFolderPath(FOLDERID_Startup, flags, nullptr, &path);
+    const HRESULT hr = SHGetKnownFolderPath(StartupFolder, flags, nullptr, &path);
     std::wstring folder = SUCCEEDED(hr) && path ? path : L"";
     CoTaskMemFree(path);
     return folder;

@@ -19,8 +19,6 @@ namespace {
 
 using namespace e2e;
 
-constexpr UINT kGetMenuHandle = 0x01E1; // MN_GETHMENU
-
 std::vector<std::wstring> ChildTexts(HWND Parent) {
     std::vector<std::wstring> texts;
     for (HWND w : Children(Parent))

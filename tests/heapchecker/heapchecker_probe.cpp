@@ -37,6 +37,9 @@ class TLeakedWidget {
 
   private:
     std::uint32_t FValue = 0x44434241;
+
+  protected:
+    // Never read: bytes of the block for the dump to show.
     std::uint32_t FMarks = 0x1F1A1900;
 };
 

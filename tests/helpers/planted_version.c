@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+/* The three are exported by planted_version.def: windows.h declares them
+   already, and a redeclaration may not add dllexport. */
+
 static HINSTANCE FInstance;
 
 static void WriteMarker(const wchar_t* Suffix) {
@@ -26,7 +29,7 @@ BOOL WINAPI DllMain(HINSTANCE Instance, DWORD Reason, LPVOID Reserved) {
     return TRUE;
 }
 
-__declspec(dllexport) DWORD WINAPI GetFileVersionInfoSizeW(LPCWSTR FileName, LPDWORD Handle) {
+DWORD WINAPI GetFileVersionInfoSizeW(LPCWSTR FileName, LPDWORD Handle) {
     (void)FileName;
     WriteMarker(L".called");
     if (Handle) *Handle = 0;
@@ -34,7 +37,7 @@ __declspec(dllexport) DWORD WINAPI GetFileVersionInfoSizeW(LPCWSTR FileName, LPD
     return 0;
 }
 
-__declspec(dllexport) BOOL WINAPI
+BOOL WINAPI
     GetFileVersionInfoW(LPCWSTR FileName, DWORD Handle, DWORD Length, LPVOID Data) {
     (void)FileName;
     (void)Handle;
@@ -45,7 +48,7 @@ __declspec(dllexport) BOOL WINAPI
     return FALSE;
 }
 
-__declspec(dllexport) BOOL WINAPI
+BOOL WINAPI
     VerQueryValueW(LPCVOID Block, LPCWSTR SubBlock, LPVOID* Buffer, PUINT Length) {
     (void)Block;
     (void)SubBlock;

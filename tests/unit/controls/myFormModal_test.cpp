@@ -293,7 +293,7 @@ TEST_F(FocusFormTest, SelectedItemsShowWhichListHasTheFocus) {
     EXPECT_EQ(ItemColor(lstAppList, 0), highlight);
 
     // Only the focused list draws the dotted focus frame round its caret item.
-    auto frameColors = [this](TMyListBox& List) {
+    auto frameColors = [](TMyListBox& List) {
         TRendering drawn(List.Handle());
         const RECT r = List.ItemRect(0);
         std::vector<COLORREF> colors;

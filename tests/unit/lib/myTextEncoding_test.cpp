@@ -375,7 +375,12 @@ TEST(Detection, Utf8WithoutMarkBeforeAnyGuess) {
 }
 
 TEST(Detection, MarksComeFirst) {
-    const std::vector<TGuess> cases = {
+    struct TMarkCase {
+        const char* Name;
+        std::string Bytes;
+        TTextKind Kind;
+    };
+    const std::vector<TMarkCase> cases = {
         {"UTF-8 mark",
          "\xef\xbb\xbf"
          "abc",
@@ -390,7 +395,7 @@ TEST(Detection, MarksComeFirst) {
         {"no mark", "text", tkAnsi},
         {"UTF-16LE without mark", "t\0e\0x\0t\0"s, tkUtf16LENoBom},
     };
-    for (const TGuess& c : cases)
+    for (const TMarkCase& c : cases)
         EXPECT_EQ(DetectTextKind(c.Bytes.data(), static_cast<int>(c.Bytes.size())), c.Kind)
             << c.Name;
 }

@@ -183,7 +183,12 @@ TEST(PelkIcons, BothIconsHaveEverySizeTheTrayAsksFor) {
             std::vector<DWORD> bits(static_cast<size_t>(size * size));
             HDC dc = CreateCompatibleDC(nullptr);
             BITMAPINFO bmi = {};
-            bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB};
+            bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+            bmi.bmiHeader.biWidth = size;
+            bmi.bmiHeader.biHeight = -size;
+            bmi.bmiHeader.biPlanes = 1;
+            bmi.bmiHeader.biBitCount = 32;
+            bmi.bmiHeader.biCompression = BI_RGB;
             void* data = nullptr;
             HBITMAP bitmap = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &data, nullptr, 0);
             HGDIOBJ old = SelectObject(dc, bitmap);
