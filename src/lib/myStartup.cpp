@@ -71,7 +71,7 @@ std::wstring StartupFolder(bool Create) {
     // https://learn.microsoft.com/windows/win32/api/shlobj_core/nf-shlobj_core-shgetknownfolderpath
     PWSTR path = nullptr;
     const DWORD flags = Create ? static_cast<DWORD>(KF_FLAG_CREATE) : 0;
-    const HRESULT hr = SHGetKnownFolderPath(StartupFolder, flags, nullptr, &path);
+    const HRESULT hr = SHGetKnownFolderPath(StartupFolderId, flags, nullptr, &path);
     std::wstring folder = SUCCEEDED(hr) && path ? path : L"";
     CoTaskMemFree(path);
     return folder;
