@@ -68,10 +68,16 @@ TEST(SystemOnlyE2e, TheScreenCommandsGoOnWhileOnlyAMarkedProgramRuns) {
         EXPECT_EQ(SavedMarks(run.IniPath()), std::vector<std::wstring>{HelperPath()});
     }
     {
-        // pelk.exe itself is a registered program that runs, unmarked.
+        // This test program, with a hidden window of its own, is a registered
+        // program that runs, unmarked (pelk refuses to register itself).
         SCOPED_TRACE("an unmarked program runs beside it");
+        HWND own = CreateWindowExW(0, L"STATIC", L"unmarked", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                   nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(own, nullptr);
+        wchar_t self[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
         TPelkRun run;
-        WriteMarkedSettings(run.IniPath(), {HelperPath(), run.ExePath()}, {HelperPath()});
+        WriteMarkedSettings(run.IniPath(), {HelperPath(), self}, {HelperPath()});
         ASSERT_TRUE(run.Start());
         // Once shown, the settings are loaded.
         HWND main = MainWindow(run);
@@ -81,6 +87,7 @@ TEST(SystemOnlyE2e, TheScreenCommandsGoOnWhileOnlyAMarkedProgramRuns) {
         EXPECT_EQ(answers.ScreenSave, 1);
         e2e::CloseWindow(main);
         ASSERT_EQ(run.WaitForExit(kWait), 0u);
+        DestroyWindow(own);
     }
 }
 
