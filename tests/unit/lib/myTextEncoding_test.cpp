@@ -360,14 +360,15 @@ TEST(Detection, ZeroPatternThreshold) {
 TEST(Detection, Utf8WithoutMarkBeforeAnyGuess) {
     const std::string japanese = "[AppList]\r\nC:\\\xe6\x97\xa5\xe6\x9c\xac\\a.exe\r\n";
     const TTextKind utf8 = GetACP() == 65001 ? tkAnsi : tkUtf8NoBom;
+    // The same under every code page: WesternKind is Kind.
     const std::vector<TGuess> cases = {
-        {"Japanese", japanese, utf8},
-        {"Western", "C:\\J\xc3\xbcrgen\\caf\xc3\xa9.exe", utf8},
-        {"with a stray zero", japanese.substr(0, 5) + '\0' + japanese.substr(5), utf8},
-        {"cut inside the last character", japanese + "\xe6\x97", utf8},
-        {"ASCII only", "[Option]\r\nAlways=1\r\n", tkAnsi},
-        {"invalid sequence", "C:\\\xe6\x97\\a.exe\r\n", tkAnsi},
-        {"only a cut character beyond ASCII", "C:\\a.exe\r\n\xe6\x97", tkAnsi},
+        {"Japanese", japanese, utf8, utf8},
+        {"Western", "C:\\J\xc3\xbcrgen\\caf\xc3\xa9.exe", utf8, utf8},
+        {"with a stray zero", japanese.substr(0, 5) + '\0' + japanese.substr(5), utf8, utf8},
+        {"cut inside the last character", japanese + "\xe6\x97", utf8, utf8},
+        {"ASCII only", "[Option]\r\nAlways=1\r\n", tkAnsi, tkAnsi},
+        {"invalid sequence", "C:\\\xe6\x97\\a.exe\r\n", tkAnsi, tkAnsi},
+        {"only a cut character beyond ASCII", "C:\\a.exe\r\n\xe6\x97", tkAnsi, tkAnsi},
     };
     for (const TGuess& c : cases)
         EXPECT_EQ(DetectTextKind(c.Bytes.data(), static_cast<int>(c.Bytes.size())), c.Kind)
