@@ -47,10 +47,12 @@ pelk_generate_locales() {
   $sudo locale-gen >/dev/null
 }
 
-# ccache, when there, keeps rebuilds short.
+# ccache, when there, keeps rebuilds short, also for a clone in another
+# folder: paths inside the checkout are hashed relative to it.
 pelk_ccache() {
   if [ -z "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ] && command -v ccache >/dev/null; then
     export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PELK_ROOT}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
   fi
 }
 
