@@ -8,14 +8,7 @@ pelk_install_packages
 pelk_generate_locales
 pelk_build
 
-# The clang build runs beside the tests, on one core, and is waited for at
-# the end; its log is build/clang.log.
-clang_log="$PELK_BUILD/clang.log"
-log "building with clang in the background into $PELK_BUILD/clang (log: $clang_log)"
-pelk_build_clang 1 >"$clang_log" 2>&1 &
-clang_pid=$!
-
-trap 'kill "$clang_pid" 2>/dev/null || true; pelk_wine_dpi_stop; pelk_wine_stop; pelk_xvfb_stop' EXIT
+trap 'pelk_wine_dpi_stop; pelk_wine_stop; pelk_xvfb_stop' EXIT
 pelk_xvfb_start
 pelk_wine_start
 pelk_wine_dpi_start
@@ -23,7 +16,11 @@ log "running the tests on display $DISPLAY"
 # Extra arguments go to ctest, e.g. -R TextFile to run a part of the suite.
 status=0
 ctest --test-dir "$PELK_BUILD" --output-on-failure --timeout 120 -j"$(nproc)" "$@" </dev/null || status=$?
-if wait "$clang_pid"; then
+# The clang build comes after the tests, not beside them: the end-to-end
+# tests wait on real windows and must not share the cores with a compiler.
+clang_log="$PELK_BUILD/clang.log"
+log "building with clang into $PELK_BUILD/clang (log: $clang_log)"
+if pelk_build_clang >"$clang_log" 2>&1; then
   log "clang build: no warnings, no errors"
 else
   log "clang build failed:"
