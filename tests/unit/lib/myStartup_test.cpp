@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ShortcutFiles.h"
 #include "TempDir.h"
 #include "lib/myStartup.h"
 #include "lib/myString.h"
@@ -62,20 +63,6 @@ int ShowCommandField(const std::wstring& LinkPath) {
 // SW_SHOWNORMAL; there the file's field is all that tells.
 bool UnderWine() {
     return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-}
-
-bool MakeLink(const std::wstring& LinkPath, const std::wstring& Target) {
-    IShellLinkW* link = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(&link))))
-        return false;
-    IPersistFile* file = nullptr;
-    HRESULT hr = link->SetPath(Target.c_str());
-    if (SUCCEEDED(hr)) hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
-    if (SUCCEEDED(hr)) hr = file->Save(LinkPath.c_str(), TRUE);
-    if (file) file->Release();
-    link->Release();
-    return SUCCEEDED(hr);
 }
 
 bool Exists(const std::wstring& Path) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "ShortcutFiles.h"
+
 void PrintTo(const RECT& R, std::ostream* Out) {
     *Out << "(" << R.left << ", " << R.top << ", " << R.right << ", " << R.bottom << ")";
 }
@@ -150,15 +152,5 @@ std::vector<std::wstring> TProgramFixture::Paths() {
 }
 
 bool TProgramFixture::MakeLink(const std::wstring& LinkPath, const std::wstring& Target) {
-    IShellLinkW* link = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(&link))))
-        return false;
-    IPersistFile* file = nullptr;
-    HRESULT hr = link->SetPath(Target.c_str());
-    if (SUCCEEDED(hr)) hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
-    if (SUCCEEDED(hr)) hr = file->Save(LinkPath.c_str(), TRUE);
-    if (file) file->Release();
-    link->Release();
-    return SUCCEEDED(hr);
+    return ::MakeLink(LinkPath, Target);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ShortcutFiles.h"
 #include "MainFormTestSupport.h"
 #include "lib/myFile.h"
 #include "lib/myStartup.h"
@@ -31,20 +32,6 @@ std::wstring LinkTarget(const std::wstring& LinkPath) {
     if (file) file->Release();
     link->Release();
     return target;
-}
-
-bool MakeLink(const std::wstring& LinkPath, const std::wstring& Target) {
-    IShellLinkW* link = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(&link))))
-        return false;
-    IPersistFile* file = nullptr;
-    HRESULT hr = link->SetPath(Target.c_str());
-    if (SUCCEEDED(hr)) hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
-    if (SUCCEEDED(hr)) hr = file->Save(LinkPath.c_str(), TRUE);
-    if (file) file->Release();
-    link->Release();
-    return SUCCEEDED(hr);
 }
 
 class StartupMenuTest : public MainFormTest {
