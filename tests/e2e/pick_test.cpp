@@ -46,7 +46,9 @@ std::vector<std::wstring> ListTexts(HWND List) {
     for (LRESULT i = 0; i < count; ++i) {
         const LRESULT length = SendWithin(List, LB_GETTEXTLEN, i, 0);
         if (length < 0) continue;
-        std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+        // pelk may rebuild the list between the two messages: room for the
+        // longest path, not only for the item that was there.
+        std::wstring text(std::max<size_t>(static_cast<size_t>(length) + 1, 32768), L'\0');
         SendWithin(List, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
         text.resize(wcslen(text.c_str()));
         texts.push_back(text);
