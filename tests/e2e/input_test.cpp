@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,10 @@ int IndexOfText(HWND List, const std::wstring& Text) {
     const LRESULT count = SendWithin(List, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
         const LRESULT length = SendWithin(List, LB_GETTEXTLEN, i, 0);
-        std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+        // pelk may rebuild the list between the two messages: room for the
+        // longest path, not only for the item that was there.
+        std::wstring text(std::max<size_t>(static_cast<size_t>(length > 0 ? length : 0) + 1, 32768),
+                          L'\0');
         SendWithin(List, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
         text.resize(wcslen(text.c_str()));
         if (Upper(text) == Upper(Text)) return static_cast<int>(i);
