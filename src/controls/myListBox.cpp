@@ -12,6 +12,7 @@
 #include "lib/myErrors.h"
 #include "lib/myHandle.h"
 #include "lib/myMonitor.h"
+#include "lib/my_safedll.h"
 #include "lib/myTextEncoding.h"
 
 // ---------------------------------------------------------------------------
@@ -470,14 +471,26 @@ TMyItemLook TMyCustomListBox::ItemLook(int Index) {
 
 bool TMyCustomListBox::MakeTip() {
     if (FTip) return true;
-    INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&classes);
     // Owned by the form, so that it stays above it.
     HWND owner = GetAncestor(Handle(), GA_ROOT);
-    FTip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                           WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, GetModuleHandleW(nullptr),
-                           nullptr);
+    auto make = [owner] {
+        return CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                               WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    };
+    // Under the program's manifest the system registers the class on first
+    // use; without one the library must register it. comctl32 is not a
+    // KnownDLL, so it comes from the system folder only.
+    FTip = make();
+    if (!FTip) {
+        using TInit = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+        if (auto init = SystemProc<TInit>(L"comctl32.dll", "InitCommonControlsEx")) {
+            const INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_WIN95_CLASSES};
+            init(&classes);
+            FTip = make();
+        }
+    }
     if (!FTip) return false;
     // https://learn.microsoft.com/windows/win32/controls/implement-tracking-tooltips
     TTTOOLINFOW tool = {};
