@@ -315,6 +315,12 @@ LRESULT TMyControl::OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
     return DefaultHandler(Msg, WParam, LParam);
 }
 
+void TMyControl::CancelHintTree() {
+    CancelHint();
+    for (TMyControl* c : FControls)
+        c->CancelHintTree();
+}
+
 void TMyControl::Click() {
     if (OnClick) OnClick(*this);
 }

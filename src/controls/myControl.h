@@ -205,6 +205,9 @@ class TMyControl : public TMyBoundsControl {
     // A left press that starts an automatic drag: true when the window must
     // not see it yet (a list keeps the selection that is to be dragged).
     virtual bool KeepsPressForDrag(WPARAM Flags, POINT P);
+    // A tip the control shows for the mouse goes away: its form is being
+    // hidden, and a tip of its own is not hidden with it.
+    virtual void CancelHint() {}
     // Called when an exception reaches the window procedure; the form's by default.
     virtual void HandleException() noexcept;
     virtual TMyForm* AsForm() { return nullptr; }
@@ -225,6 +228,7 @@ class TMyControl : public TMyBoundsControl {
     void LayoutAnchored(TMyControl& Child);
     void RealignTree();
     void ScaleTree(int OldDpi, int NewDpi);
+    void CancelHintTree();
     bool ReflectNotification(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result);
     LRESULT MouseDown(UINT Msg, WPARAM WParam, LPARAM LParam);
     LRESULT KeyDown(UINT Msg, WPARAM WParam, LPARAM LParam);

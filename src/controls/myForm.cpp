@@ -204,6 +204,11 @@ LRESULT TMyForm::OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
         }
         break;
     }
+    case WM_SHOWWINDOW:
+        // Tips are windows of their own, owned by the form: hiding the form
+        // leaves them on the screen.
+        if (!WParam) CancelHintTree();
+        break;
     case WM_DPICHANGED:
         ChangeDpi(LOWORD(WParam), reinterpret_cast<const RECT*>(LParam));
         return 0;

@@ -1,5 +1,6 @@
 #include "controls/myListBox.h"
 
+#include <commctrl.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include "lib/myApp.h"
 #include "lib/myErrors.h"
 #include "lib/myHandle.h"
+#include "lib/myMonitor.h"
+#include "lib/my_safedll.h"
 #include "lib/myTextEncoding.h"
 
 // ---------------------------------------------------------------------------
@@ -206,6 +209,7 @@ bool TMyCustomListBox::Create(const TMyListBoxArgs& Args) {
     OnDblClick = Args.OnDblClick;
     OnDrawItem = Args.OnDrawItem;
     OnData = Args.OnData;
+    OnItemLook = Args.OnItemLook;
     OnExit = Args.OnExit;
     OnKeyDown = Args.OnKeyDown;
     OnMouseDown = Args.OnMouseDown;
@@ -400,8 +404,199 @@ bool TMyCustomListBox::OnNotify(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT&
 }
 
 LRESULT TMyCustomListBox::OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
-    if (Msg == WM_DESTROY) FItems.MoveOutOfWindow();
+    switch (Msg) {
+    case WM_MOUSEMOVE:
+        TrackTip(POINT{GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam)}, WParam);
+        break;
+    case WM_MOUSELEAVE:
+        FWatchingLeave = false;
+        CancelHint();
+        break;
+    // Whatever moves, changes or hides the items, or starts an action of
+    // the user, leaves the tip showing a text that may no longer be there.
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+    case WM_SIZE:
+    case WM_CANCELMODE:
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING:
+    case LB_DELETESTRING:
+    case LB_RESETCONTENT:
+    case LB_SETCOUNT:
+    case LB_SETITEMHEIGHT:
+    case LB_SETTOPINDEX:
+        CancelHint();
+        break;
+    case WM_SHOWWINDOW:
+    case WM_ENABLE:
+        if (!WParam) CancelHint();
+        break;
+    case WM_DESTROY:
+        DestroyTip();
+        FItems.MoveOutOfWindow();
+        break;
+    }
     return TMyControl::OnMessage(Msg, WParam, LParam);
+}
+
+// ---------------------------------------------------------------------------
+// The tip over an item that does not fit
+//
+// A tracking tooltip that the list moves and shows itself: the tip follows
+// the item under the mouse at once and needs no hover timer of the tooltip
+// control. It lies over the item, the text where the item's text is, so the
+// cut text reads on beyond the list's edge; the mouse passes through it to
+// the list.
+
+TMyItemLook TMyCustomListBox::ItemLook(int Index) {
+    TMyItemLook look;
+    const bool ownerDraw =
+        FStyle == lbOwnerDrawFixed || FStyle == lbOwnerDrawVariable || FStyle == lbVirtualOwnerDraw;
+    if (ownerDraw && OnItemLook)
+        OnItemLook(*this, Index, look);
+    else
+        look.Text = ItemText(Index);
+    return look;
+}
+
+bool TMyCustomListBox::MakeTip() {
+    if (FTip) return true;
+    // Owned by the form, so that it stays above it.
+    HWND owner = GetAncestor(Handle(), GA_ROOT);
+    auto make = [owner] {
+        return CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                               WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    };
+    // Under the program's manifest the system registers the class on first
+    // use; without one the library must register it. comctl32 is not a
+    // KnownDLL, so it comes from the system folder only.
+    FTip = make();
+    if (!FTip) {
+        using TInit = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+        if (auto init = SystemProc<TInit>(L"comctl32.dll", "InitCommonControlsEx")) {
+            const INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_WIN95_CLASSES};
+            init(&classes);
+            FTip = make();
+        }
+    }
+    if (!FTip) return false;
+    // https://learn.microsoft.com/windows/win32/controls/implement-tracking-tooltips
+    TTTOOLINFOW tool = {};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE | TTF_TRANSPARENT;
+    tool.hwnd = Handle();
+    tool.uId = 1;
+    tool.lpszText = const_cast<wchar_t*>(L"");
+    if (!SendMessageW(FTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) {
+        DestroyTip();
+        return false;
+    }
+    return true;
+}
+
+void TMyCustomListBox::DestroyTip() {
+    FTipIndex = -1;
+    FTipShown = false;
+    // The form may have taken it down already, as its owner.
+    if (FTip && IsWindow(FTip)) DestroyWindow(FTip);
+    FTip = nullptr;
+}
+
+void TMyCustomListBox::CancelHint() {
+    FTipIndex = -1;
+    // The system repeats the last mouse move when windows change under the
+    // pointer: the tip waits for the mouse to move for real.
+    FTipQuiet = true;
+    if (!FTipShown || !FTip) return;
+    FTipShown = false;
+    TTTOOLINFOW tool = {};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = Handle();
+    tool.uId = 1;
+    SendMessageW(FTip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+}
+
+void TMyCustomListBox::TrackTip(POINT P, WPARAM Keys) {
+    if (!FWatchingLeave) {
+        TRACKMOUSEEVENT leave = {sizeof(leave), TME_LEAVE, Handle(), 0};
+        FWatchingLeave = TrackMouseEvent(&leave) != FALSE;
+    }
+    if (FTipQuiet && P.x == FTipPoint.x && P.y == FTipPoint.y) return;
+    FTipQuiet = false;
+    FTipPoint = P;
+    // A press under way selects or drags; a tip would only be in the way.
+    const int index = (Keys & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) ? -1 : ItemAtPos(P);
+    if (index == FTipIndex) return;
+    CancelHint();
+    FTipQuiet = false;
+    FTipIndex = index;
+    if (index < 0) return;
+
+    const TMyItemLook look = ItemLook(index);
+    if (look.Text.empty()) return;
+    HFONT font = Font().Handle(look.Style);
+    SIZE extent = {};
+    {
+        TMyScreenDC screen;
+        if (!screen.Handle()) return;
+        HGDIOBJ old = SelectObject(screen.Handle(), font);
+        RECT measured = {0, 0, 0, 0};
+        DrawTextW(screen.Handle(), look.Text.c_str(), static_cast<int>(look.Text.size()), &measured,
+                  DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+        SelectObject(screen.Handle(), old);
+        extent = {measured.right - measured.left, measured.bottom - measured.top};
+    }
+    const RECT item = ItemRect(index);
+    RECT client = {};
+    GetClientRect(Handle(), &client);
+    const LONG room = std::min(item.right, client.right) - item.left - look.Indent;
+    if (extent.cx <= room) return;
+    if (!MakeTip()) return;
+
+    // The text's own rectangle on the screen, where the item draws it.
+    const bool rightToLeft = (GetWindowLongPtrW(Handle(), GWL_EXSTYLE) & WS_EX_RIGHT) != 0;
+    RECT text;
+    text.left = rightToLeft ? item.right - look.Indent - extent.cx : item.left + look.Indent;
+    text.top = item.top + (item.bottom - item.top - extent.cy) / 2;
+    text.right = text.left + extent.cx;
+    text.bottom = text.top + extent.cy;
+    MapWindowPoints(Handle(), nullptr, reinterpret_cast<POINT*>(&text), 2);
+
+    TTTOOLINFOW tool = {};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = Handle();
+    tool.uId = 1;
+    tool.lpszText = const_cast<wchar_t*>(look.Text.c_str());
+    SendMessageW(FTip, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    // Kept on the item's monitor: a text wider than it breaks into lines.
+    RECT screenItem = item;
+    MapWindowPoints(Handle(), nullptr, reinterpret_cast<POINT*>(&screenItem), 2);
+    const RECT area = WorkAreaOfRect(screenItem);
+    RECT frame = {0, 0, 0, 0};
+    SendMessageW(FTip, TTM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&frame));
+    const LONG widest = RectWidth(area) - (frame.right - frame.left);
+    if (widest > 0) SendMessageW(FTip, TTM_SETMAXTIPWIDTH, 0, widest);
+    SendMessageW(FTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(FTip, TTM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&text));
+    LONG left = text.left;
+    const LONG width = text.right - text.left;
+    if (left + width > area.right) left = area.right - width;
+    if (left < area.left) left = area.left;
+    SendMessageW(FTip, TTM_TRACKPOSITION, 0, MAKELPARAM(left, text.top));
+    SendMessageW(FTip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+    FTipShown = true;
 }
 
 void TMyCustomListBox::ChangeScale(int OldDpi, int NewDpi) {

@@ -34,6 +34,16 @@ using TMyDrawItemEvent =
 using TLBGetWideDataEvent =
     std::function<void(TMyCustomListBox& Control, int Index, std::wstring& Data)>;
 
+// What an item shows: its text, the style of the list's font it is drawn
+// in and how far in from the item's edge the text starts (client pixels).
+struct TMyItemLook {
+    std::wstring Text;
+    TFontStyles Style = 0;
+    int Indent = 2;
+};
+using TLBItemLookEvent =
+    std::function<void(TMyCustomListBox& Control, int Index, TMyItemLook& Look)>;
+
 // The list box's items as a backing list. Without a window (before it is
 // made, after it is gone) the items live in the object, so that an owner
 // can still free the objects attached to them.
@@ -100,6 +110,9 @@ struct TMyListBoxArgs {
     TMyNotifyEvent OnDblClick{};
     TMyDrawItemEvent OnDrawItem{};
     TLBGetWideDataEvent OnData{};
+    // For an owner-drawn list: what its items show, so that the tip over an
+    // item cut at the right edge shows the same text in the same font.
+    TLBItemLookEvent OnItemLook{};
     TMyNotifyEvent OnExit{};
     TMyKeyEvent OnKeyDown{};
     TMyMouseEvent OnMouseDown{};
@@ -160,19 +173,33 @@ class TMyCustomListBox : public TMyControl {
     // first of them was (at the top when none is selected).
     virtual void PasteFromClipboard();
 
+    // What item Index shows: OnItemLook's answer when set, else its text
+    // as the default drawing puts it.
+    TMyItemLook ItemLook(int Index);
+    // The tip that shows the whole text of an item too long for the list,
+    // while the mouse rests on it; null while none was needed yet.
+    HWND TipWindow() const { return FTip; }
+
     TMyDrawItemEvent OnDrawItem;
     TLBGetWideDataEvent OnData;
+    TLBItemLookEvent OnItemLook;
 
   protected:
     LRESULT OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam) override;
     bool OnNotify(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result) override;
     void ChangeScale(int OldDpi, int NewDpi) override;
     bool KeepsPressForDrag(WPARAM Flags, POINT P) override;
+    void CancelHint() override;
 
   private:
     bool IsVirtual() const { return FStyle == lbVirtual || FStyle == lbVirtualOwnerDraw; }
     void DrawRequest(const DRAWITEMSTRUCT& Item);
     std::wstring ItemText(int Index);
+    // The mouse is at P (client coordinates): the tip shows the item there
+    // when its text is cut, and goes otherwise.
+    void TrackTip(POINT P, WPARAM Keys);
+    bool MakeTip();
+    void DestroyTip();
 
     TMyListBoxItems FItems;
     TMyWStrings FWideItems;
@@ -180,6 +207,12 @@ class TMyCustomListBox : public TMyControl {
     bool FMultiSelect = false;
     int FItemHeight = 16;
     TMyCanvas* FCanvas = nullptr;
+    HWND FTip = nullptr; // a tracking tooltip owned by the form, ours to destroy
+    int FTipIndex = -1;  // the item under the mouse it was last asked for
+    bool FTipShown = false;
+    POINT FTipPoint{};      // where the mouse was last seen
+    bool FTipQuiet = false; // hidden until the mouse leaves FTipPoint
+    bool FWatchingLeave = false;
 };
 
 class TMyListBox : public TMyCustomListBox {

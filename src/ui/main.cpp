@@ -269,6 +269,7 @@ void TRev_ERIREzeVuzirIr::CreateComponents() {
                       .OnClick = MyEvent(this, &TRev_ERIREzeVuzirIr::lstAppListClick),
                       .OnDblClick = [this](TMyControl&) { actWindow_AddExecute(); },
                       .OnDrawItem = MyEvent(this, &TRev_ERIREzeVuzirIr::lstWindowDrawItem),
+                      .OnItemLook = MyEvent(this, &TRev_ERIREzeVuzirIr::lstAppListItemLook),
                       .OnExit = MyEvent(this, &TRev_ERIREzeVuzirIr::lstAppListExit),
                       .OnKeyDown = MyEvent(this, &TRev_ERIREzeVuzirIr::lstWindowKeyDown)});
     Splitter1.Create({.Name = L"Splitter1",
@@ -297,6 +298,7 @@ void TRev_ERIREzeVuzirIr::CreateComponents() {
                        .OnClick = MyEvent(this, &TRev_ERIREzeVuzirIr::lstAppListClick),
                        .OnDblClick = [this](TMyControl&) { actFile_ExecuteExecute(); },
                        .OnDrawItem = MyEvent(this, &TRev_ERIREzeVuzirIr::lstAppListDrawItem),
+                       .OnItemLook = MyEvent(this, &TRev_ERIREzeVuzirIr::lstAppListItemLook),
                        .OnExit = MyEvent(this, &TRev_ERIREzeVuzirIr::lstAppListExit),
                        .OnKeyDown = MyEvent(this, &TRev_ERIREzeVuzirIr::lstAppListKeyDown),
                        .OnDragOver = MyEvent(this, &TRev_ERIREzeVuzirIr::lstAppListDragOver),

@@ -80,6 +80,8 @@ class TRev_ERIREzeVuzirIr : public TMyForm {
     // The two lists (mainListViews.cpp).
     void lstAppListDrawItem(TMyCustomListBox& Control, int Index, RECT Rect, UINT State);
     void lstWindowDrawItem(TMyCustomListBox& Control, int Index, RECT Rect, UINT State);
+    // What an item of either list shows, for its drawing and its tip.
+    void lstAppListItemLook(TMyCustomListBox& Control, int Index, TMyItemLook& Look);
     void lstAppListClick(TMyControl& Sender);
     void lstAppListExit(TMyControl& Sender);
     void lstAppListKeyDown(TMyControl& Sender, WORD& Key, TShiftState Shift);

@@ -16,7 +16,7 @@ namespace {
 
 constexpr UINT kItemTextFlags = DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER; // 0x824
 
-// Fills the item's rectangle and gives back where its text goes. A selected
+// Fills the item's rectangle and gives it back for the text. A selected
 // item of a list without the focus is drawn in the button colours, so that
 // only the list the keys go to shows the highlight.
 RECT PrepareItem(TMyCustomListBox& Control, RECT Rect, UINT State) {
@@ -26,7 +26,6 @@ RECT PrepareItem(TMyCustomListBox& Control, RECT Rect, UINT State) {
         canvas.Font.Color = clBtnText;
     }
     canvas.FillRect(Rect);
-    Rect.left += Control.Scale(2);
     return Rect;
 }
 
@@ -50,25 +49,38 @@ T_FileInfo* TRev_ERIREzeVuzirIr::EntryOf(TMyCustomListBox& List, int Index) {
     return list.Info(Index);
 }
 
+void TRev_ERIREzeVuzirIr::lstAppListItemLook(TMyCustomListBox& Control, int Index,
+                                             TMyItemLook& Look) {
+    Look.Indent = Control.Scale(2);
+    const T_FileInfo* entry = EntryOf(Control, Index);
+    if (!entry) return;
+    if (&Control == &lstWindow) {
+        Look.Text = entry->FileName;
+        return;
+    }
+    Look.Text = entry->Path;
+    if (!entry->Exists) Look.Style |= fsStrikeOut;
+    if (entry->Running) Look.Style |= fsBold;
+    // Lets the screen sleep: told apart by its slant.
+    if (entry->SystemOnly) Look.Style |= fsItalic;
+}
+
 void TRev_ERIREzeVuzirIr::lstAppListDrawItem(TMyCustomListBox& Control, int Index, RECT Rect,
                                              UINT State) {
     RECT text = PrepareItem(Control, Rect, State);
-    const T_FileInfo* entry = EntryOf(Control, Index);
-    if (!entry) return;
+    TMyItemLook look;
+    lstAppListItemLook(Control, Index, look);
+    if (look.Text.empty()) return;
+    text.left += look.Indent;
     // The style lasts for this item only: the canvas is made for each one.
     TMyCanvas& canvas = Control.Canvas();
-    if (!entry->Exists) canvas.Font.Style |= fsStrikeOut;
-    if (entry->Running) canvas.Font.Style |= fsBold;
-    // Lets the screen sleep: told apart by its slant.
-    if (entry->SystemOnly) canvas.Font.Style |= fsItalic;
-    canvas.DrawString(entry->Path.c_str(), -1, text, kItemTextFlags);
+    canvas.Font.Style |= look.Style;
+    canvas.DrawString(look.Text.c_str(), -1, text, kItemTextFlags);
 }
 
 void TRev_ERIREzeVuzirIr::lstWindowDrawItem(TMyCustomListBox& Control, int Index, RECT Rect,
                                             UINT State) {
-    RECT text = PrepareItem(Control, Rect, State);
-    if (const T_FileInfo* entry = EntryOf(Control, Index))
-        Control.Canvas().DrawString(entry->FileName.c_str(), -1, text, kItemTextFlags);
+    lstAppListDrawItem(Control, Index, Rect, State);
 }
 
 void TRev_ERIREzeVuzirIr::ShowFileInfo(const std::wstring& Path) {
@@ -217,7 +229,9 @@ void TRev_ERIREzeVuzirIr::actFile_ExecuteExecute() {
     // A running program is not started a second time.
     if (!entry || entry->Running) return;
     const std::wstring path = entry->Path;
-    if (MyConfirm(path + L"\r" + MyText(TMyText::ConfirmRun), MyText(TMyText::ConfirmCaption)) != IDYES) return;
+    if (MyConfirm(path + L"\r" + MyText(TMyText::ConfirmRun), MyText(TMyText::ConfirmCaption)) !=
+        IDYES)
+        return;
     ShellOpenFile(path);
 }
 
