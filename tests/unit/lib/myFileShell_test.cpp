@@ -86,6 +86,35 @@ TEST_F(AppExeNameTest, IsTheExecutableThatOwnsTheApplicationWindow) {
     EXPECT_TRUE(SamePath(fromCommandLine, OwnExePath())) << Narrow(fromCommandLine);
 }
 
+// A module in a folder whose path passes MAX_PATH: its whole path comes
+// back, not the first 260 characters (which would name a folder above it).
+TEST(ModuleFileName, GivesAPathLongerThanMaxPathWhole) {
+    TTempDir dir;
+    std::wstring folder = L"\\\\?\\" + dir.Path();
+    for (int level = 0; level < 4; ++level) {
+        folder += L"\\" + std::wstring(70, static_cast<wchar_t>(L'a' + level));
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr)) << GetLastError();
+    }
+    // Under a name of its own: a version.dll would be the system's, already loaded.
+    const std::wstring library = folder + L"\\pelk-long-path-probe.dll";
+    const std::wstring source = ModuleFileName().substr(0, ModuleFileName().rfind(L'\\')) +
+                                L"\\planted\\version.dll";
+    ASSERT_TRUE(CopyFileW(source.c_str(), library.c_str(), FALSE)) << GetLastError();
+    ASSERT_GT(library.size(), 4u + MAX_PATH);
+
+    HMODULE module = LoadLibraryW(library.c_str());
+    ASSERT_NE(module, nullptr) << GetLastError();
+    const std::wstring path = ModuleFileName(module);
+    FreeLibrary(module);
+    DeleteFileW(library.c_str());
+    for (int level = 0; level < 4; ++level) {
+        RemoveDirectoryW(folder.c_str());
+        folder.resize(folder.rfind(L'\\'));
+    }
+    EXPECT_TRUE(SamePath(path, library) || SamePath(L"\\\\?\\" + path, library))
+        << Narrow(path);
+}
+
 struct TWindowSearch {
     DWORD ProcessId;
     HWND Found;
