@@ -129,6 +129,29 @@ inline TLists ListsOf(HWND Main) {
     return lists;
 }
 
+// Paths compare without regard to case, as the file system does.
+inline std::wstring Upper(std::wstring Text) {
+    if (!Text.empty()) CharUpperBuffW(Text.data(), static_cast<DWORD>(Text.size()));
+    return Text;
+}
+
+// The items of a list box of pelk's, in order.
+inline std::vector<std::wstring> ListTexts(HWND List) {
+    std::vector<std::wstring> texts;
+    const LRESULT count = SendWithin(List, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const LRESULT length = SendWithin(List, LB_GETTEXTLEN, i, 0);
+        if (length < 0) continue;
+        // pelk may rebuild the list between the two messages: room for the
+        // longest path, not only for the item that was there.
+        std::wstring text(std::max<size_t>(static_cast<size_t>(length) + 1, 32768), L'\0');
+        SendWithin(List, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+        text.resize(wcslen(text.c_str()));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
 // Waits until what was posted to the list's thread (to any of its windows)
 // before now has been handled: a sent message would overtake it. The mark is
 // a horizontal extent, which a list without a horizontal scroll bar keeps but

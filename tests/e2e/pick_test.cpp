@@ -35,27 +35,6 @@ bool AnyChildTextStartsWith(HWND Parent, const std::wstring& Start) {
     return false;
 }
 
-std::wstring Upper(std::wstring Text) {
-    if (!Text.empty()) CharUpperBuffW(Text.data(), static_cast<DWORD>(Text.size()));
-    return Text;
-}
-
-std::vector<std::wstring> ListTexts(HWND List) {
-    std::vector<std::wstring> texts;
-    const LRESULT count = SendWithin(List, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        const LRESULT length = SendWithin(List, LB_GETTEXTLEN, i, 0);
-        if (length < 0) continue;
-        // pelk may rebuild the list between the two messages: room for the
-        // longest path, not only for the item that was there.
-        std::wstring text(std::max<size_t>(static_cast<size_t>(length) + 1, 32768), L'\0');
-        SendWithin(List, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
-        text.resize(wcslen(text.c_str()));
-        texts.push_back(text);
-    }
-    return texts;
-}
-
 int SelectedCount(HWND List) {
     return static_cast<int>(SendWithin(List, LB_GETSELCOUNT, 0, 0));
 }
