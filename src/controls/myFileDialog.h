@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "controls/myControl.h"
 #include "lib/myWStrings.h"
@@ -93,10 +94,30 @@ class TMyOpenFileDialog {
 
   private:
     static UINT_PTR CALLBACK HookProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+    static LRESULT CALLBACK DialogProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+    // Gives the open dialog a larger buffer when the chosen names would not
+    // fit the one it has.
+    void GrowForChoice(OPENFILENAMEW& Ofn);
+    void Grow(OPENFILENAMEW& Ofn, size_t Chars);
+    // Tells the user why a run ended without a choice.
+    void Report(HWND Owner, const std::wstring& Text) const;
 
     TMyWStrings FFiles;
     std::wstring FFileName;
     HWND FHookWindow = nullptr;
+    // The open dialog's structure and its window procedure before ours.
+    OPENFILENAMEW* FOfn = nullptr;
+    WNDPROC FDialogProc = nullptr;
+    // The result buffer the dialog writes into, and those it wrote into
+    // before it got a larger one: the dialog may still point at any of them
+    // until it returns.
+    std::vector<wchar_t> FBuffer;
+    std::vector<std::vector<wchar_t>> FRetired;
+    // The folder the dialog last showed, and the names typed into it, for
+    // opening it again where the user was.
+    std::wstring FShownFolder;
+    std::wstring FTypedNames;
+    std::wstring FRetypeNames;
 };
 
 // The dialog's result buffer (Length characters) as full paths: with

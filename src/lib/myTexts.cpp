@@ -40,6 +40,11 @@ constexpr TRow kJapanese[] = {
     {TMyText::RunningPrograms, L"実行中のプログラム"},
     {TMyText::RegisteredFiles, L"登録ファイル"},
     {TMyText::OpenDialogTitle, L"スクリーンセーバーを抑止するアプリケーションを選択"},
+    {TMyText::OpenDialogReopens, L"選択したファイル名が長すぎて受け取れませんでした。すべて受け取れ"
+                                 L"るようにしてダイアログを開き直します。"},
+    {TMyText::OpenDialogTooLong,
+     L"選択したファイル名が長すぎて受け取れませんでした。選ぶファイルを減らしてください。"},
+    {TMyText::OpenDialogFailed, L"ファイルを開くダイアログでエラーが発生しました。エラーコード: "},
     {TMyText::PickCaption, L"マウス下のフォームから追加"},
     {TMyText::PickAdd, L"追加"},
     {TMyText::PickCancel, L"キャンセル"},
@@ -106,6 +111,11 @@ constexpr TRow kEnglish[] = {
     {TMyText::RunningPrograms, L"Running programs"},
     {TMyText::RegisteredFiles, L"Registered files"},
     {TMyText::OpenDialogTitle, L"Select programs that keep the screen awake"},
+    {TMyText::OpenDialogReopens, L"The chosen file names were too long to take in. The dialog "
+                                 L"opens again with room for all of them."},
+    {TMyText::OpenDialogTooLong,
+     L"The chosen file names were too long to take in. Please choose fewer files."},
+    {TMyText::OpenDialogFailed, L"The open-file dialog failed. Error code: "},
     {TMyText::PickCaption, L"Add from the window under the mouse"},
     {TMyText::PickAdd, L"Add"},
     {TMyText::PickCancel, L"Cancel"},

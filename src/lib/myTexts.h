@@ -46,6 +46,12 @@ enum class TMyText {
     RunningPrograms,
     RegisteredFiles,
     OpenDialogTitle,
+    // The open-file dialog could not hand over the choice: the names were
+    // too long for its buffer (it opens again), still too long, or it failed
+    // otherwise (its error code follows).
+    OpenDialogReopens,
+    OpenDialogTooLong,
+    OpenDialogFailed,
     // The pick window.
     PickCaption,
     PickAdd,

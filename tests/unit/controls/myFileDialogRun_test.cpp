@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 #include <commdlg.h>
 #include <dlgs.h>
 
@@ -12,6 +13,7 @@
 #include "TempDir.h"
 #include "TestHelpers.h"
 #include "controls/myFileDialog.h"
+#include "lib/myTexts.h"
 
 namespace {
 
@@ -20,6 +22,54 @@ HWND FOpenDialog = nullptr;
 
 void CALLBACK CancelForgottenDialog(HWND, UINT, UINT_PTR, DWORD) {
     if (FOpenDialog) PostMessageW(FOpenDialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+std::wstring ClassOf(HWND Window) {
+    wchar_t name[64] = {};
+    GetClassNameW(Window, name, 64);
+    return name;
+}
+
+std::wstring TextOf(HWND Window) {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(Window)) + 1, L'\0');
+    text.resize(
+        static_cast<size_t>(GetWindowTextW(Window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// The message boxes this thread showed while it ran, as a user saw them:
+// each box's owner and text, then its OK pressed. The boxes are modal, so
+// a timer looks for them from inside their own message loop.
+struct TShownBox {
+    HWND Owner;
+    std::wstring Text;
+};
+std::vector<TShownBox> FShownBoxes;
+
+void CALLBACK PressShownBoxes(HWND, UINT, UINT_PTR, DWORD) {
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND Window, LPARAM) -> BOOL {
+            if (ClassOf(Window) != L"#32770" || !IsWindowVisible(Window) || Window == FOpenDialog ||
+                !GetDlgItem(Window, IDOK) || GetDlgItem(Window, IDCANCEL))
+                return TRUE;
+            // The box's text is its static control that is not the icon.
+            for (HWND child = GetWindow(Window, GW_CHILD); child;
+                 child = GetWindow(child, GW_HWNDNEXT)) {
+                if (ClassOf(child) != L"Static" ||
+                    (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+                    continue;
+                const std::wstring text = TextOf(child);
+                if (text.empty()) continue;
+                FShownBoxes.push_back({GetWindow(Window, GW_OWNER), text});
+                PostMessageW(Window, WM_COMMAND, IDOK, 0);
+                // Hidden at once, so that the next tick does not count it twice.
+                ShowWindow(Window, SW_HIDE);
+                break;
+            }
+            return TRUE;
+        },
+        0);
 }
 
 // The real open-file dialog, driven from its OnShow as a user would: type
@@ -47,8 +97,11 @@ class FileDialogRunTest : public testing::Test {
             Folder = folder;
             Act(dialog);
         };
+        FShownBoxes.clear();
         const UINT_PTR guard = SetTimer(nullptr, 0, 30000, &CancelForgottenDialog);
+        const UINT_PTR boxes = SetTimer(nullptr, 0, 100, &PressShownBoxes);
         const bool chosen = Dialog.Execute();
+        KillTimer(nullptr, boxes);
         KillTimer(nullptr, guard);
         FOpenDialog = nullptr;
         return chosen;
@@ -57,6 +110,9 @@ class FileDialogRunTest : public testing::Test {
     static void Type(HWND Dialog, const std::wstring& Text) {
         const int box = GetDlgItem(Dialog, cmb13) ? cmb13 : edt1;
         SendMessageW(Dialog, CDM_SETCONTROLTEXT, box, reinterpret_cast<LPARAM>(Text.c_str()));
+    }
+    static std::wstring TypedText(HWND Dialog) {
+        return TextOf(GetDlgItem(Dialog, GetDlgItem(Dialog, cmb13) ? cmb13 : edt1));
     }
     static void Press(HWND Dialog, int Button) {
         PostMessageW(Dialog, WM_COMMAND, MAKEWPARAM(Button, BN_CLICKED),
@@ -115,6 +171,78 @@ TEST_F(FileDialogRunTest, CancelChangesNothing) {
     EXPECT_EQ(Dialog.FileName(), L"C:\\keep.exe");
     EXPECT_EQ(Dialog.FilterIndex, 2);
     EXPECT_EQ(Dialog.Handle(), nullptr);
+}
+
+// Names of Length characters, numbered so that their order is the order
+// in which the dialog lists them, together longer than the dialog's first
+// buffer of 0x8000 characters.
+std::vector<std::wstring> LongNames(int Count, size_t Length) {
+    std::vector<std::wstring> names;
+    for (int i = 0; i < Count; ++i) {
+        wchar_t number[8] = {};
+        swprintf(number, 8, L"%03d-", i);
+        std::wstring name = number;
+        name.append(Length - name.size() - 4, L'x');
+        names.push_back(name + L".dat");
+    }
+    return names;
+}
+
+std::wstring Quoted(const std::vector<std::wstring>& Names) {
+    std::wstring text;
+    for (const auto& name : Names)
+        text += L"\"" + name + L"\" ";
+    return text;
+}
+
+TEST_F(FileDialogRunTest, TypedNamesLongerThanTheBufferComeBackWhole) {
+    // Names need not exist (no file-must-exist option), so the folder holds
+    // only the three files and the dialog lists them at once.
+    const std::vector<std::wstring> names = LongNames(300, 120);
+    const std::wstring typed = Quoted(names);
+    ASSERT_GT(typed.size(), 0x8000u);
+    Dialog.InitialDir = Dir.Path();
+    int shows = 0;
+    ASSERT_TRUE(Run([&](HWND D) {
+        ++shows;
+        Type(D, typed);
+        Press(D, IDOK);
+    }));
+    EXPECT_EQ(shows, 1);
+    EXPECT_TRUE(FShownBoxes.empty());
+    std::vector<std::wstring> expected;
+    for (const auto& name : names)
+        expected.push_back(Dir.File(name));
+    EXPECT_EQ(Items(Dialog.Files()), expected);
+}
+
+TEST_F(FileDialogRunTest, SelectingManyFilesInTheListGrowsTheBufferWithoutABox) {
+    const std::vector<std::wstring> names = LongNames(180, 190);
+    const std::wstring folder = Dir.File(L"many");
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    for (const auto& name : names)
+        WriteBytes(folder + L"\\" + name, "x");
+    Dialog.InitialDir = folder;
+    int listed = 0;
+    ASSERT_TRUE(Run([&](HWND D) {
+        HWND view = FindWindowExW(D, nullptr, L"SHELLDLL_DefView", nullptr);
+        HWND list = view ? FindWindowExW(view, nullptr, WC_LISTVIEWW, nullptr) : nullptr;
+        if (list) {
+            listed = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+            LVITEMW all = {};
+            all.stateMask = LVIS_SELECTED;
+            all.state = LVIS_SELECTED;
+            SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                         reinterpret_cast<LPARAM>(&all));
+        }
+        Press(D, IDOK);
+    }));
+    EXPECT_EQ(listed, static_cast<int>(names.size())) << "the list shows every file";
+    EXPECT_TRUE(FShownBoxes.empty());
+    std::vector<std::wstring> expected;
+    for (const auto& name : names)
+        expected.push_back(folder + L"\\" + name);
+    EXPECT_EQ(Items(Dialog.Files()), expected);
 }
 
 } // namespace
