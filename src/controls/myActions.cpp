@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/myForm.h"
+#include "lib/myInteger.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ template <class T> void EraseFrom(std::vector<T*>& List, T* Item) {
 std::wstring KeyName(WORD Key) {
     if ((Key >= '0' && Key <= '9') || (Key >= 'A' && Key <= 'Z'))
         return std::wstring(1, static_cast<wchar_t>(Key));
-    if (Key >= VK_F1 && Key <= VK_F24) return L"F" + std::to_wstring(Key - VK_F1 + 1);
+    if (Key >= VK_F1 && Key <= VK_F24) return L"F" + DecimalText(Key - VK_F1 + 1);
     switch (Key) {
     case VK_BACK:
         return L"BkSp";

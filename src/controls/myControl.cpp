@@ -92,6 +92,11 @@ void TMyControl::DestroyHandle() {
     if (FHandle) DestroyWindow(FHandle);
 }
 
+void TMyControl::DestroyHandleForGood() {
+    FGoingAway = true;
+    DestroyHandle();
+}
+
 void TMyControl::RegisterOwnClass(const wchar_t* ClassName, HICON Icon) {
     if (IsOwnClass(ClassName)) return;
     WNDCLASSEXW wc = {};
@@ -285,7 +290,7 @@ LRESULT TMyControl::OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
         return KeyDown(Msg, WParam, LParam);
     case WM_KILLFOCUS: {
         const LRESULT r = DefaultHandler(Msg, WParam, LParam);
-        if (OnExit) OnExit(*this);
+        if (OnExit && !FGoingAway) OnExit(*this);
         return r;
     }
     case WM_CONTEXTMENU:

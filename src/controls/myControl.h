@@ -185,6 +185,11 @@ class TMyControl : public TMyBoundsControl {
     bool CreateTopLevel(const std::wstring& Name, const wchar_t* ClassName,
                         const std::wstring& Caption, DWORD Style, DWORD ExStyle, int X, int Y,
                         int Width, int Height, HWND Owner);
+    // Destroys the window of a control whose object is going away. Its
+    // events stay quiet from here on: the handlers' owner may be half gone
+    // (a form's members go in reverse order), and losing the focus to the
+    // destruction is no exit the user made.
+    void DestroyHandleForGood();
 
     // Everything the window receives. Overrides call the base for what
     // they leave alone; the base ends in the window's own procedure.
@@ -252,6 +257,7 @@ class TMyControl : public TMyBoundsControl {
     TColor FColor = clBtnFace;
     TMyGdiObject FBrush;
     bool FClicked = false;
+    bool FGoingAway = false;
     struct {
         bool Pending = false;
         bool Dragging = false;

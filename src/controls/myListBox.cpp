@@ -195,7 +195,7 @@ void TMyListBoxItems::MoveOutOfWindow() {
 
 TMyCustomListBox::~TMyCustomListBox() {
     // While this object is whole, so that the items leave the window.
-    DestroyHandle();
+    DestroyHandleForGood();
 }
 
 bool TMyCustomListBox::Create(const TMyListBoxArgs& Args) {

@@ -1,14 +1,14 @@
 #include "lib/myFile.h"
 
-#include <cstdio>
 #include <cwchar>
 #include <memory>
 #include <vector>
 
 #include "lib/myApp.h"
+#include "lib/myHandle.h"
+#include "lib/myInteger.h"
 #include "lib/myString.h"
 #include "lib/myWindow.h"
-#include "lib/myHandle.h"
 #include "lib/my_safedll.h"
 
 namespace {
@@ -169,8 +169,8 @@ void ReadFileVersionInfo(const std::wstring& Path, TMyFileVersionInfo& Info) {
         length < 2 * sizeof(WORD))
         return;
     const WORD* translation = static_cast<const WORD*>(value);
-    wchar_t prefix[40];
-    swprintf(prefix, 40, L"\\StringFileInfo\\%.4x%.4x\\", translation[0], translation[1]);
+    const std::wstring prefix =
+        L"\\StringFileInfo\\" + HexText(translation[0], 4) + HexText(translation[1], 4) + L"\\";
 
     struct TField {
         const wchar_t* Key;

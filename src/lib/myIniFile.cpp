@@ -212,7 +212,7 @@ void TMyIniFile::BuildSectionIndex() {
     const int n = Lines.Count();
     for (int i = 0; i < n; ++i)
         if (HeaderName(Lines.Get(i), name))
-            SectionIndex.Add(name + kIndexSeparator + std::to_wstring(i));
+            SectionIndex.Add(name + kIndexSeparator + DecimalText(i));
 }
 
 bool TMyIniFile::FindSection(const std::wstring& Section, int& First, int& Last) {
@@ -428,13 +428,13 @@ void TMyIniFile::WriteString(const std::wstring& Section, const std::wstring& Ke
 }
 
 int TMyIniFile::ReadInteger(const std::wstring& Section, const std::wstring& Key, int Default) {
-    const int64_t value = ParseInt64(ReadString(Section, Key, std::to_wstring(Default)), false);
+    const int64_t value = ParseInt64(ReadString(Section, Key, DecimalText(Default)), false);
     if (value < INT_MIN || value > INT_MAX) throw ERangeError("settings value outside 32 bits");
     return static_cast<int>(value);
 }
 
 void TMyIniFile::WriteInteger(const std::wstring& Section, const std::wstring& Key, int Value) {
-    WriteString(Section, Key, std::to_wstring(Value));
+    WriteString(Section, Key, DecimalText(Value));
 }
 
 bool TMyIniFile::ReadBool(const std::wstring& Section, const std::wstring& Key, bool Default) {

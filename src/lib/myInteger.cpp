@@ -3,7 +3,9 @@
 
 #include <windows.h>
 
+#include <charconv>
 #include <climits>
+#include <iterator>
 
 namespace {
 
@@ -104,4 +106,28 @@ int64_t ClampInt64(int64_t Value, int64_t Min, int64_t Max) {
     if (Value < Min) return Min;
     if (Value > Max) return Max;
     return Value;
+}
+
+namespace {
+
+std::wstring DigitsOf(uint64_t Value, int Base, int MinDigits) {
+    char digits[24];
+    const auto end = std::to_chars(digits, std::end(digits), Value, Base).ptr;
+    const int count = static_cast<int>(end - digits);
+    std::wstring text(count < MinDigits ? MinDigits - count : 0, L'0');
+    text.append(digits, end);
+    return text;
+}
+
+} // namespace
+
+std::wstring DecimalText(int64_t Value) {
+    // The magnitude as unsigned, so that the lowest value has one too.
+    const uint64_t magnitude =
+        Value < 0 ? 0 - static_cast<uint64_t>(Value) : static_cast<uint64_t>(Value);
+    return (Value < 0 ? L"-" : L"") + DigitsOf(magnitude, 10, 1);
+}
+
+std::wstring HexText(uint64_t Value, int MinDigits) {
+    return DigitsOf(Value, 16, MinDigits);
 }

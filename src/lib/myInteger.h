@@ -15,3 +15,10 @@ int64_t ParseInt64(const std::wstring& Text, bool AsHex);
 
 // Min when Value is below it, else Max when Value is above that, else Value.
 int64_t ClampInt64(int64_t Value, int64_t Min, int64_t Max);
+
+// Value in decimal, as std::to_wstring writes it, and in lower-case
+// hexadecimal with at least MinDigits digits. Written here rather than
+// through the C library's printf, whose wide formatting engine would be the
+// only reason to link it.
+std::wstring DecimalText(int64_t Value);
+std::wstring HexText(uint64_t Value, int MinDigits = 1);

@@ -13,6 +13,7 @@
 #include "lib/myApp.h"
 #include "lib/myErrors.h"
 #include "lib/myHandle.h"
+#include "lib/myInteger.h"
 
 namespace {
 
@@ -468,11 +469,9 @@ std::wstring HexDumpText(const void* Buffer, size_t Length) {
         const unsigned char* line = bytes + start;
 
         std::wstring hex;
-        wchar_t digits[4];
         for (size_t i = 0; i < count; ++i) {
             if (i == 8) hex += L"- ";
-            std::swprintf(digits, std::size(digits), L"%.2x ", static_cast<unsigned>(line[i]));
-            hex += digits;
+            hex += HexText(line[i], 2) + L" ";
         }
         hex.resize(hexWidth, L' ');
 

@@ -11,6 +11,7 @@
 #include "lib/myApp.h"
 #include "lib/myErrors.h"
 #include "lib/myHandle.h"
+#include "lib/myInteger.h"
 
 namespace {
 
@@ -111,9 +112,8 @@ bool WriteAll(HANDLE File, const std::string& Bytes) {
 std::wstring CreateTempBeside(const std::wstring& Path, TFileHandle& File) {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        wchar_t suffix[40];
-        swprintf(suffix, 40, L".%lx-%x.tmp", GetCurrentProcessId(), ++counter);
-        const std::wstring temp = Path + suffix;
+        const std::wstring temp =
+            Path + L"." + HexText(GetCurrentProcessId()) + L"-" + HexText(++counter) + L".tmp";
         File = OwnFile(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                    FILE_ATTRIBUTE_NORMAL, nullptr));
         if (File) return temp;
@@ -449,6 +449,6 @@ std::wstring SystemErrorText(DWORD Error) {
     if (buffer) LocalFree(buffer);
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
         text.pop_back();
-    if (text.empty()) text = L"error " + std::to_wstring(Error);
+    if (text.empty()) text = L"error " + DecimalText(Error);
     return text;
 }

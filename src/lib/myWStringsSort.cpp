@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "lib/myApp.h"
+#include "lib/myInteger.h"
 #include "lib/myString.h"
 #include "lib/myTexts.h"
 
@@ -208,7 +209,7 @@ void TMyWStrings::SortRange(int L, int R, const TMyWStringsCompare& Compare) {
 void TMyWStrings::MergeSort(std::vector<int>& Index, int First, int Count,
                             const TMyWStringsCompare& Compare, std::vector<int>& Scratch) {
     ++FSortSteps;
-    FProgressText = std::wstring(MyText(TMyText::ListSorting)) + L" [" + std::to_wstring(FSortSteps) + L"]";
+    FProgressText = std::wstring(MyText(TMyText::ListSorting)) + L" [" + DecimalText(FSortSteps) + L"]";
     if (Count <= 1) return;
     const int half = Count / 2;
     MergeSort(Index, First, half, Compare, Scratch);

@@ -321,6 +321,26 @@ TEST_F(FocusFormTest, TheFormComesBackToItsFocusedControl) {
     EXPECT_EQ(GetFocus(), lstAppList.Handle());
 }
 
+// A form's members go in reverse order: a focused list must not call a
+// handler whose state is already gone.
+TEST_F(FocusFormTest, AFocusedListGoingAwayCallsNoHandler) {
+    std::vector<std::wstring> exits;
+    {
+        TMyListBox list;
+        ASSERT_TRUE(list.Create({.Name = L"lstGone",
+                                 .Parent = &Form,
+                                 .Bounds = {0, 200, 100, 60},
+                                 .OnExit = [&](TMyControl& Sender) {
+                                     exits.push_back(Sender.GetName());
+                                 }}));
+        list.SetFocus();
+        ASSERT_EQ(GetFocus(), list.Handle());
+        lstWindow.SetFocus();
+        list.SetFocus();
+    }
+    EXPECT_EQ(exits, std::vector<std::wstring>{L"lstGone"}) << "only the exit the user made";
+}
+
 struct TMenuCase {
     const char* Name;
     bool OnTheList; // else on the label, which has no menu of its own

@@ -197,4 +197,30 @@ TEST(ClampInt64, KeepsTheValueWithinTheRange) {
             << c.Value << " in " << c.Min << ".." << c.Max;
 }
 
+// The settings file, the temporary names and the key names write numbers
+// this way; the values at the ends of the range are where a hand-written
+// conversion goes wrong.
+TEST(NumberText, WritesWhatToWstringAndPrintfWould) {
+    const struct {
+        int64_t Value;
+        const wchar_t* Text;
+    } decimals[] = {{0, L"0"},
+                    {7, L"7"},
+                    {-1, L"-1"},
+                    {1000000, L"1000000"},
+                    {std::numeric_limits<int64_t>::max(), L"9223372036854775807"},
+                    {std::numeric_limits<int64_t>::min(), L"-9223372036854775808"}};
+    for (const auto& c : decimals)
+        EXPECT_EQ(DecimalText(c.Value), c.Text) << c.Value;
+
+    const struct {
+        uint64_t Value;
+        int MinDigits;
+        const wchar_t* Text;
+    } hexes[] = {{0, 1, L"0"},         {0, 2, L"00"},      {0xAB, 2, L"ab"},
+                 {0x411, 4, L"0411"}, {0x12345, 4, L"12345"}, {~0ull, 1, L"ffffffffffffffff"}};
+    for (const auto& c : hexes)
+        EXPECT_EQ(HexText(c.Value, c.MinDigits), c.Text) << c.Value << " " << c.MinDigits;
+}
+
 } // namespace
