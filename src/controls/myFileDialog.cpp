@@ -9,6 +9,7 @@
 
 #include "lib/myApp.h"
 #include "lib/myFile.h"
+#include "lib/myInteger.h"
 #include "lib/myMessageBox.h"
 #include "lib/myString.h"
 #include "lib/myTexts.h"
@@ -131,7 +132,7 @@ bool TMyOpenFileDialog::RunDialog() {
         const DWORD error = commDlgExtendedError ? commDlgExtendedError() : 0;
         if (error == 0) return false; // cancelled
         if (error != FNERR_BUFFERTOOSMALL) {
-            Report(ofn.hwndOwner, MyText(TMyText::OpenDialogFailed) + std::to_wstring(error));
+            Report(ofn.hwndOwner, MyText(TMyText::OpenDialogFailed) + DecimalText(error));
             return false;
         }
         if (retried) {

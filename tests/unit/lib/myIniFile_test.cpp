@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,11 @@ struct TWriteCase {
     void (*Act)(TMyIniFile& Ini);
     std::string Expected;
 };
+
+// Test lists show the case's name rather than its bytes.
+void PrintTo(const TWriteCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
 
 class IniWrite : public IniFile, public testing::WithParamInterface<TWriteCase> {};
 
