@@ -18,6 +18,8 @@ using namespace e2e;
 
 namespace {
 
+using test_support::operator<<;
+
 constexpr wchar_t kMutexName[] = L"yWO[nZlr83_";
 constexpr wchar_t kAlreadyRunning[] = L"すでに起動しています";
 constexpr wchar_t kNotRegistered[] = L"次のファイルは登録されていません:";

@@ -19,6 +19,8 @@
 
 namespace {
 
+using test_support::operator<<;
+
 using namespace e2e;
 
 constexpr wchar_t kPickClass[] = L"TApp_ROREDedEvazeAddFromWindow";

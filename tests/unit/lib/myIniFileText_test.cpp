@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "TestHelpers.h"
 #include "lib/myIniFile.h"
 #include "lib/myTextEncoding.h"
 #include "lib/myTextFile.h"
 
 namespace {
+
+using test_support::operator<<;
 
 const std::wstring kDefault = L"<default>";
 

@@ -12,10 +12,13 @@
 
 #include "Recorders.h"
 #include "TempDir.h"
+#include "TestHelpers.h"
 #include "lib/myIniFile.h"
 #include "lib/myTextEncoding.h"
 
 namespace {
+
+using test_support::operator<<;
 
 const std::wstring kDefault = L"<default>";
 

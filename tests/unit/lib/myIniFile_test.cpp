@@ -16,6 +16,8 @@
 
 namespace {
 
+using test_support::operator<<;
+
 const std::wstring kDefault = L"<default>";
 
 class IniFile : public testing::Test {
@@ -231,11 +233,6 @@ struct TWriteCase {
     void (*Act)(TMyIniFile& Ini);
     std::string Expected;
 };
-
-// Test lists show the case's name rather than its bytes.
-void PrintTo(const TWriteCase& Case, std::ostream* Out) {
-    *Out << Case.Name;
-}
 
 class IniWrite : public IniFile, public testing::WithParamInterface<TWriteCase> {};
 

@@ -10,6 +10,8 @@
 
 namespace {
 
+using test_support::operator<<;
+
 // Two real top-level windows: the application window and another one above it.
 class MessageBoxTest : public testing::Test {
   protected:

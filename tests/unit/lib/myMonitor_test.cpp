@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "TestHelpers.h"
 #include "lib/myErrors.h"
 #include "lib/myIniFile.h"
 #include "lib/myMonitor.h"
@@ -23,6 +24,8 @@ void PrintTo(const RECT& R, std::ostream* Out) {
 }
 
 namespace {
+
+using test_support::operator<<;
 
 struct TFakeMonitor {
     RECT Monitor;

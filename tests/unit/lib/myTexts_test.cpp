@@ -5,9 +5,12 @@
 
 #include <string>
 
+#include "TestHelpers.h"
 #include "lib/myTexts.h"
 
 namespace {
+
+using test_support::operator<<;
 
 struct TLanguageCase {
     const char* Name;

@@ -12,10 +12,13 @@
 
 #include "ListPixels.h"
 #include "MainFormTestSupport.h"
+#include "TestHelpers.h"
 #include "lib/myFile.h"
 #include "lib/myString.h"
 
 namespace {
+
+using test_support::operator<<;
 
 // What a shell call was asked to do.
 struct TShellCall {
