@@ -5,6 +5,7 @@
 
 #include "E2eDriver.h"
 #include "Recorders.h"
+#include "TestHelpers.h"
 #include "lib/myApp.h"
 #include "lib/myMessageBox.h"
 

@@ -494,7 +494,9 @@ TEST(NaturalCompareText, OrdersEveryTripleConsistently) {
                 for (const std::wstring& z : t) {
                     const int yz = Sign(NaturalComparePath(y, z));
                     const int xz = Sign(NaturalComparePath(x, z));
-                    if (xy <= 0 && yz <= 0) EXPECT_LE(xz, xy < 0 || yz < 0 ? -1 : 0) << Narrow(z);
+                    if (xy <= 0 && yz <= 0) {
+                        EXPECT_LE(xz, xy < 0 || yz < 0 ? -1 : 0) << Narrow(z);
+                    }
                 }
             }
 }
