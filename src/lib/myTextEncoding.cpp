@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <iterator>
 #include <memory>
 #include <string_view>
@@ -156,9 +155,9 @@ const IID MultiLanguage2Interface = {
 // ---- the escaped 8-bit form ----
 
 void AppendEscape(std::string& Stored, wchar_t c) {
-    char digits[8];
-    std::snprintf(digits, sizeof(digits), "$%.4x", static_cast<unsigned>(c));
-    Stored += digits;
+    Stored += '$';
+    for (wchar_t digit : HexText(static_cast<unsigned>(c), 4))
+        Stored += static_cast<char>(digit);
 }
 
 bool IsHexDigit(wchar_t c) {

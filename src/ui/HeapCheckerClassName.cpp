@@ -1,15 +1,11 @@
 #include "ui/HeapCheckerClassName.h"
+#include "ui/HeapCheckerTypeName.h"
 
 #include <windows.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <typeinfo>
-
-#if !defined(_MSC_VER)
-#include <cxxabi.h>
-#endif
 
 namespace {
 
@@ -65,14 +61,14 @@ template <class T> std::uintptr_t TypeInfoVTable() {
     return WordAt(reinterpret_cast<std::uintptr_t>(&typeid(T)));
 }
 
+#if defined(_MSC_VER)
+
 bool CopyName(const char* Source, char* Name, std::size_t Capacity) {
     const std::size_t length = std::strlen(Source);
     if (length == 0 || length >= Capacity) return false;
     std::memcpy(Name, Source, length + 1);
     return true;
 }
-
-#if defined(_MSC_VER)
 
 // What the slot before a vtable points at.
 struct TCompleteObjectLocator {
@@ -159,12 +155,7 @@ const char* MangledName(const TImage& Image, std::uintptr_t VTable) {
 bool NameOf(const TImage& Image, std::uintptr_t VTable, char* Name, std::size_t Capacity) {
     const char* mangled = MangledName(Image, VTable);
     if (!mangled) return false;
-    int status = -1;
-    // The demangler allocates with malloc, never through operator new.
-    char* readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    const bool named = status == 0 && readable && CopyName(readable, Name, Capacity);
-    std::free(readable);
-    return named;
+    return ReadableTypeName(mangled, Name, Capacity);
 }
 
 #endif

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <cstdlib>
 #include <exception>
 
 #include "ui/AppWindow.h"
@@ -18,6 +19,16 @@
 #include "lib/myParam.h"
 #include "lib/myTextEncoding.h"
 #include "lib/my_safedll.h"
+
+#if defined(__GLIBCXX__)
+// An exception that nothing catches ends pelk at once. The standard
+// library's own handler would first name the exception's type on a console
+// that a windowed program does not have; the name reader it needs makes up
+// a tenth of pelk.exe. Defined here, the library's handler stays out.
+void __gnu_cxx::__verbose_terminate_handler() {
+    std::abort();
+}
+#endif
 
 namespace {
 
