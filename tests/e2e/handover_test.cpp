@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "E2eDriver.h"
+#include "HelperProcess.h"
 #include "PelkScenario.h"
 #include "TempDir.h"
 
@@ -37,30 +38,11 @@ struct TStartFolder {
 // pelk_first_standin, ended with the object; see first_standin.cpp.
 class TStandIn {
   public:
-    TStandIn(int ShowAfterMs, int BusyMs, int EndAfterMs = -1) {
-        const std::wstring path = ExeFolder() + L"\\pelk_first_standin.exe";
-        std::wstring commandLine = Quoted(path) + L" " + Quoted(Record()) + L" " +
-                                   std::to_wstring(ShowAfterMs) + L" " + std::to_wstring(BusyMs) +
-                                   L" " + std::to_wstring(EndAfterMs);
-        STARTUPINFOW si = {};
-        si.cb = sizeof(si);
-        PROCESS_INFORMATION pi = {};
-        if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                            nullptr, &si, &pi))
-            return;
-        CloseHandle(pi.hThread);
-        FProcess = pi.hProcess;
-        FProcessId = pi.dwProcessId;
-    }
-    TStandIn(const TStandIn&) = delete;
-    TStandIn& operator=(const TStandIn&) = delete;
-    ~TStandIn() {
-        if (!FProcess) return;
-        TerminateProcess(FProcess, 0);
-        WaitForSingleObject(FProcess, kWait);
-        CloseHandle(FProcess);
-    }
-    DWORD ProcessId() const { return FProcessId; }
+    TStandIn(int ShowAfterMs, int BusyMs, int EndAfterMs = -1)
+        : FProcess(ExeFolder() + L"\\pelk_first_standin.exe",
+                   Quoted(Record()) + L" " + std::to_wstring(ShowAfterMs) + L" " +
+                       std::to_wstring(BusyMs) + L" " + std::to_wstring(EndAfterMs)) {}
+    DWORD ProcessId() const { return FProcess.ProcessId(); }
     // Once it holds the mutex.
     bool HoldsTheMutex() const {
         return WaitUntil(
@@ -79,9 +61,8 @@ class TStandIn {
     std::wstring Record() const { return FDir.File(L"received.txt"); }
 
   private:
-    TTempDir FDir;
-    HANDLE FProcess = nullptr;
-    DWORD FProcessId = 0;
+    TTempDir FDir; // before the process, which writes into it
+    THelperProcess FProcess;
 };
 
 std::string Line(const std::wstring& HandedOver) {

@@ -6,8 +6,11 @@ std::wstring HelperPath() {
     return e2e::ExeFolder() + L"\\pelk_test_helper.exe";
 }
 
-THelperProcess::THelperProcess(const std::wstring& Arguments) {
-    std::wstring path = HelperPath();
+THelperProcess::THelperProcess(const std::wstring& Arguments)
+    : THelperProcess(HelperPath(), Arguments) {}
+
+THelperProcess::THelperProcess(const std::wstring& Program, const std::wstring& Arguments) {
+    const std::wstring& path = Program;
     std::wstring commandLine = L"\"" + path + L"\" " + Arguments;
     STARTUPINFOW si = {};
     si.cb = sizeof(si);

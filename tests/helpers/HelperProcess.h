@@ -14,6 +14,8 @@ class THelperProcess {
   public:
     // Starts the helper with the argument text; see Started().
     explicit THelperProcess(const std::wstring& Arguments);
+    // Starts another test program (a full path) the same way.
+    THelperProcess(const std::wstring& Program, const std::wstring& Arguments);
     THelperProcess(const THelperProcess&) = delete;
     THelperProcess& operator=(const THelperProcess&) = delete;
     ~THelperProcess();
