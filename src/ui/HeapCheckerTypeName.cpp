@@ -216,7 +216,14 @@ class TReader {
 
     bool TemplateArgs() {
         ++FIn; // the 'I'
-        if (!Append("<")) return false;
+        if (!Append("<") || !ArgumentList()) return false;
+        // "> >", as written before C++11 and by the runtime still.
+        if (FOut[FLength - 1] == '>' && !Append(" ")) return false;
+        return Append(">");
+    }
+
+    // Arguments up to the closing 'E', separated as in the source.
+    bool ArgumentList() {
         bool first = true;
         while (*FIn != 'E') {
             if (!first && !Append(", ")) return false;
@@ -224,23 +231,17 @@ class TReader {
             first = false;
         }
         ++FIn;
-        // "> >", as written before C++11 and by the runtime still.
-        if (FOut[FLength - 1] == '>' && !Append(" ")) return false;
-        return Append(">");
+        return true;
     }
 
     bool TemplateArg() {
         if (*FIn == 'L') return Literal();
-        if (*FIn == 'J') {
+        if (*FIn == 'J') { // a pack: its arguments in the list itself
             ++FIn;
-            bool first = true;
-            while (*FIn != 'E') {
-                if (!first && !Append(", ")) return false;
-                if (!TemplateArg()) return false;
-                first = false;
-            }
-            ++FIn;
-            return true;
+            if (++FDepth > kMaxDepth) return false;
+            const bool read = ArgumentList();
+            --FDepth;
+            return read;
         }
         return Type();
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "E2eDriver.h"
+#include "RealInput.h"
 #include "TempDir.h"
 #include "TestHelpers.h"
 #include "lib/myIniFile.h"
@@ -178,22 +179,13 @@ inline void ClickListItem(HWND List, int Index, bool Control = false) {
     PostMessageW(List, WM_LBUTTONUP, keys, at);
 }
 
-// Real mouse input, as the user gives it: the pointer to a point on the
-// screen, the left button pressed or released.
-inline void MouseTo(POINT P) {
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = MulDiv(P.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-    in.mi.dy = MulDiv(P.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInput(1, &in, sizeof(INPUT));
-}
-
-inline void LeftButton(bool Down) {
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = Down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-    SendInput(1, &in, sizeof(INPUT));
+// A point over item Index of a list box, on the screen.
+inline POINT ItemPoint(HWND List, int Index) {
+    RECT r = {};
+    SendWithin(List, LB_GETITEMRECT, Index, reinterpret_cast<LPARAM>(&r));
+    POINT p = {r.left + 20, (r.top + r.bottom) / 2};
+    ClientToScreen(List, &p);
+    return p;
 }
 
 } // namespace e2e

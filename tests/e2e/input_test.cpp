@@ -62,14 +62,6 @@ POINT Centre(HWND Window) {
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-POINT ItemPoint(HWND List, int Index) {
-    RECT r = {};
-    SendWithin(List, LB_GETITEMRECT, Index, reinterpret_cast<LPARAM>(&r));
-    POINT p = {r.left + 20, (r.top + r.bottom) / 2};
-    ClientToScreen(List, &p);
-    return p;
-}
-
 HWND ChildWithText(HWND Parent, const std::wstring& Text) {
     for (HWND w : Children(Parent))
         if (GetWindowCaption(w) == Text) return w;

@@ -34,14 +34,6 @@ std::wstring TipText(HWND Tip) {
     return buffer;
 }
 
-POINT ItemPoint(HWND List, int Index) {
-    RECT r = {};
-    SendWithin(List, LB_GETITEMRECT, Index, reinterpret_cast<LPARAM>(&r));
-    POINT p = {r.left + 20, (r.top + r.bottom) / 2};
-    ClientToScreen(List, &p);
-    return p;
-}
-
 TEST(TooltipE2e, ALongRegisteredPathShowsWholeInATipOverItsItem) {
     TPelkRun run;
     // Longer than the registered list of a form of any sensible width.

@@ -108,6 +108,9 @@ TEST(HeapCheckerTypeName, LeavesWhatItDoesNotReadEmpty) {
                                 "N5kinds4TBoxIS3_EE", "4TBoxIL", "4TBoxILi", "99TBox",
                                 "N5kinds4TBoxIiEEjunk", "Dx"})
         EXPECT_EQ(Readable(mangled), "<not read>") << mangled;
+    // Nesting past any real name is refused, not followed down the stack.
+    EXPECT_EQ(Readable(("4TBoxI" + std::string(5000, 'J')).c_str()), "<not read>");
+    EXPECT_EQ(Readable(("4TBoxI" + std::string(5000, 'P')).c_str()), "<not read>");
     char name[8] = "x";
     EXPECT_FALSE(ReadableTypeName(nullptr, name, sizeof name));
     EXPECT_EQ(name[0], '\0');

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ControlsTestSupport.h"
+#include "RealInput.h"
 #include "TestHelpers.h"
 #include "controls/myListBox.h"
 
@@ -20,16 +21,6 @@ const std::wstring kLongPath =
     L"C:\\Program Files\\Some Vendor\\A Rather Long Product Name\\bin\\x64\\the-program.exe";
 const std::wstring kOtherLongPath =
     L"D:\\Tools\\Другая папка\\ещё одна папка\\и ещё одна\\日本語のフォルダ\\other.exe";
-
-// The real pointer to a point on the screen, as the mouse puts it there.
-void MouseTo(POINT P) {
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = MulDiv(P.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-    in.mi.dy = MulDiv(P.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInput(1, &in, sizeof(INPUT));
-}
 
 std::wstring WindowText(HWND Window) {
     wchar_t buffer[1024] = {};
