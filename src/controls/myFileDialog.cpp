@@ -29,7 +29,26 @@ constexpr TOpenOptions kPassedOptions =
     ofShareAware | ofNoReadOnlyReturn | ofNoTestFileCreate | ofNoDereferenceLinks |
     ofEnableIncludeNotify | ofEnableSizing | ofDontAddToRecent | ofForceShowHidden;
 
+// comdlg32.dll is no KnownDLL, and loading it brings in the common controls
+// and the theming library: it is loaded from the system folder when the
+// dialog is first opened, never at start. Without it there is no dialog and
+// nothing to report.
+BOOL WINAPI SystemGetOpenFileName(LPOPENFILENAMEW Ofn) {
+    using TProc = BOOL(WINAPI*)(LPOPENFILENAMEW);
+    const auto proc = SystemProc<TProc>(L"comdlg32.dll", "GetOpenFileNameW");
+    return proc ? proc(Ofn) : FALSE;
+}
+
+DWORD WINAPI SystemCommDlgExtendedError() {
+    using TProc = DWORD(WINAPI*)();
+    const auto proc = SystemProc<TProc>(L"comdlg32.dll", "CommDlgExtendedError");
+    return proc ? proc() : 0;
+}
+
 } // namespace
+
+TMySystemCall<BOOL(LPOPENFILENAMEW Ofn)> MyGetOpenFileName{&SystemGetOpenFileName};
+TMySystemCall<DWORD()> MyCommDlgExtendedError{&SystemCommDlgExtendedError};
 
 std::wstring DialogFolder(const std::wstring& Folder) {
     std::wstring folder = RemoveSuffixAll(Folder, L"\\");
@@ -108,28 +127,18 @@ bool TMyOpenFileDialog::RunDialog() {
     ofn.lCustData = reinterpret_cast<LPARAM>(this);
     ofn.lpfnHook = &TMyOpenFileDialog::HookProc;
     ofn.FlagsEx = (OptionsEx & ofExNoPlacesBar) ? OFN_EX_NOPLACESBAR : 0;
-    // comdlg32.dll is no KnownDLL, and loading it brings in the common
-    // controls and the theming library: it is loaded from the system folder
-    // when the dialog is first opened, never at start.
-    using TGetOpenFileName = BOOL(WINAPI*)(LPOPENFILENAMEW);
-    using TCommDlgExtendedError = DWORD(WINAPI*)();
-    const auto getOpenFileName = SystemProc<TGetOpenFileName>(L"comdlg32.dll", "GetOpenFileNameW");
-    const auto commDlgExtendedError =
-        SystemProc<TCommDlgExtendedError>(L"comdlg32.dll", "CommDlgExtendedError");
-    if (!getOpenFileName) return false;
-
     FRetypeNames.clear();
     bool chosen = false;
     for (bool retried = false;; retried = true) {
         FShownFolder.clear();
         FTypedNames.clear();
-        chosen = getOpenFileName(&ofn) != FALSE;
+        chosen = MyGetOpenFileName(&ofn) != FALSE;
         FHookWindow = nullptr;
         FOfn = nullptr;
         FRetypeNames.clear();
         FRetired.clear(); // the dialog is gone: nothing points there any more
         if (chosen) break;
-        const DWORD error = commDlgExtendedError ? commDlgExtendedError() : 0;
+        const DWORD error = MyCommDlgExtendedError();
         if (error == 0) return false; // cancelled
         if (error != FNERR_BUFFERTOOSMALL) {
             Report(ofn.hwndOwner, MyText(TMyText::OpenDialogFailed) + DecimalText(error));
@@ -237,9 +246,13 @@ LRESULT CALLBACK TMyOpenFileDialog::DialogProc(HWND Wnd, UINT Msg, WPARAM WParam
     if (!dialog || !dialog->FDialogProc) return DefWindowProcW(Wnd, Msg, WParam, LParam);
     const WNDPROC previous = dialog->FDialogProc;
     try {
-        // The accept button and the Enter key both come as IDOK.
-        if (Msg == WM_COMMAND && LOWORD(WParam) == IDOK && dialog->FOfn)
+        // The accept button and the Enter key both come as IDOK. The names
+        // as typed are kept for a dialog that must open again: by the time
+        // the dialog is destroyed its file-name box may be gone.
+        if (Msg == WM_COMMAND && LOWORD(WParam) == IDOK && dialog->FOfn) {
+            dialog->FTypedNames = FileNameBoxText(Wnd);
             dialog->GrowForChoice(*dialog->FOfn);
+        }
     } catch (...) {
         // Nothing may cross into the dialog's own code.
     }
@@ -305,8 +318,6 @@ UINT_PTR CALLBACK TMyOpenFileDialog::HookProc(HWND Wnd, UINT Msg, WPARAM, LPARAM
             }
         }
         if (Msg == WM_DESTROY) {
-            // The dialog's own controls still exist while it is destroyed.
-            dialog->FTypedNames = FileNameBoxText(GetParent(Wnd));
             RemovePropW(Wnd, kDialogProp);
             dialog->DoClose();
         }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "controls/myControl.h"
+#include "lib/mySystemCall.h"
 #include "lib/myWStrings.h"
 
 // The dialog's options: the OFN_ flags of the same names.
@@ -38,6 +39,11 @@ constexpr TOpenOptions ofForceShowHidden = OFN_FORCESHOWHIDDEN;
 constexpr DWORD ofExNoPlacesBar = 1;
 
 class TMyOpenFileDialog;
+
+// The system's dialog and its error code. A test puts in a dialog that
+// refuses a choice as too long, which Wine's dialog never does.
+extern TMySystemCall<BOOL(LPOPENFILENAMEW Ofn)> MyGetOpenFileName;
+extern TMySystemCall<DWORD()> MyCommDlgExtendedError;
 using TMyDialogEvent = std::function<void(TMyOpenFileDialog& Sender)>;
 
 struct TMyOpenFileDialogArgs {

@@ -2,9 +2,11 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <cderr.h>
 #include <commdlg.h>
 #include <dlgs.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -171,6 +173,7 @@ TEST_F(FileDialogRunTest, CancelChangesNothing) {
     EXPECT_EQ(Dialog.FileName(), L"C:\\keep.exe");
     EXPECT_EQ(Dialog.FilterIndex, 2);
     EXPECT_EQ(Dialog.Handle(), nullptr);
+    EXPECT_TRUE(FShownBoxes.empty()) << "a cancel is no failure to tell";
 }
 
 // Names of Length characters, numbered so that their order is the order
@@ -243,6 +246,101 @@ TEST_F(FileDialogRunTest, SelectingManyFilesInTheListGrowsTheBufferWithoutABox) 
     for (const auto& name : names)
         expected.push_back(folder + L"\\" + name);
     EXPECT_EQ(Items(Dialog.Files()), expected);
+}
+
+// ---- a dialog that refuses the choice as too long ----
+//
+// Wine's dialog never refuses a choice for its length (it grows nothing and
+// writes past the buffer's end instead); Windows' dialog may. The real dialog
+// runs with the user's choice, then answers as Windows does: false, with the
+// size it needed in the buffer's first two bytes.
+
+int FRefusals = 0;          // the next dialogs that refuse their choice
+DWORD FError = 0;           // what the error call answers after the last dialog
+DWORD FFailureWithoutDialog = 0; // when set: no dialog at all, this error
+
+BOOL WINAPI RefusingDialog(LPOPENFILENAMEW Ofn) {
+    if (FFailureWithoutDialog) {
+        FError = FFailureWithoutDialog;
+        return FALSE;
+    }
+    BOOL chosen = FALSE;
+    {
+        TMySystemCall<BOOL(LPOPENFILENAMEW)>::TOverride system(MyGetOpenFileName, nullptr);
+        chosen = MyGetOpenFileName(Ofn);
+    }
+    FError = 0;
+    if (!chosen || FRefusals == 0) return chosen;
+    --FRefusals;
+    FError = FNERR_BUFFERTOOSMALL;
+    const WORD needed = static_cast<WORD>(Ofn->nMaxFile + 100);
+    std::memcpy(Ofn->lpstrFile, &needed, sizeof needed);
+    return FALSE;
+}
+
+DWORD WINAPI RefusingDialogError() {
+    return FError;
+}
+
+class RefusingDialogTest : public FileDialogRunTest {
+  protected:
+    void SetUp() override {
+        FileDialogRunTest::SetUp();
+        Dialog.InitialDir = Dir.Path();
+        FRefusals = 0;
+        FError = 0;
+        FFailureWithoutDialog = 0;
+    }
+    // Each showing of the dialog: the folder it shows and what its
+    // file-name box holds when it opens.
+    struct TShowing {
+        std::wstring Folder;
+        std::wstring Typed;
+    };
+    bool RunTyping(const std::wstring& Names) {
+        return Run([&](HWND D) {
+            Showings.push_back({Folder, TypedText(D)});
+            if (Showings.size() == 1) Type(D, Names);
+            Press(D, IDOK);
+        });
+    }
+
+    TMySystemCall<BOOL(LPOPENFILENAMEW)>::TOverride FDialog{MyGetOpenFileName, &RefusingDialog};
+    TMySystemCall<DWORD()>::TOverride FErrorCall{MyCommDlgExtendedError, &RefusingDialogError};
+    std::vector<TShowing> Showings;
+};
+
+TEST_F(RefusingDialogTest, IsToldAndAskedAgainInTheSameFolderWithTheNamesKept) {
+    FRefusals = 1;
+    const std::wstring names = L"\"a.exe\" \"b.exe\"";
+    ASSERT_TRUE(RunTyping(names));
+    ASSERT_EQ(FShownBoxes.size(), 1u);
+    EXPECT_EQ(FShownBoxes[0].Text, MyText(TMyText::OpenDialogReopens));
+    EXPECT_EQ(FShownBoxes[0].Owner, Application.Handle());
+    ASSERT_EQ(Showings.size(), 2u);
+    EXPECT_EQ(Showings[1].Folder, Dir.Path());
+    EXPECT_EQ(Showings[1].Typed, names) << "only the accept button is left to press";
+    EXPECT_EQ(Items(Dialog.Files()),
+              (std::vector<std::wstring>{Dir.File(L"a.exe"), Dir.File(L"b.exe")}));
+}
+
+TEST_F(RefusingDialogTest, ASecondRefusalIsToldAndEndsTheChoice) {
+    FRefusals = 2;
+    Dialog.SetFileName(L"C:\\keep.exe");
+    EXPECT_FALSE(RunTyping(L"\"a.exe\" \"b.exe\""));
+    ASSERT_EQ(FShownBoxes.size(), 2u);
+    EXPECT_EQ(FShownBoxes[0].Text, MyText(TMyText::OpenDialogReopens));
+    EXPECT_EQ(FShownBoxes[1].Text, MyText(TMyText::OpenDialogTooLong));
+    EXPECT_EQ(Showings.size(), 2u) << "never a third time";
+    EXPECT_EQ(Items(Dialog.Files()), std::vector<std::wstring>{L"C:\\keep.exe"});
+}
+
+TEST_F(RefusingDialogTest, AnyOtherFailureIsToldWithItsCode) {
+    FFailureWithoutDialog = CDERR_MEMALLOCFAILURE;
+    EXPECT_FALSE(RunTyping(L"a.exe"));
+    ASSERT_EQ(FShownBoxes.size(), 1u);
+    EXPECT_EQ(FShownBoxes[0].Text, std::wstring(MyText(TMyText::OpenDialogFailed)) + L"9");
+    EXPECT_TRUE(Showings.empty());
 }
 
 } // namespace
