@@ -1,5 +1,7 @@
 #include "E2eDriver.h"
 
+#include <cstdio>
+
 namespace e2e {
 
 namespace {
@@ -46,8 +48,26 @@ std::wstring ExeFolder() {
     return p.substr(0, p.find_last_of(L"\\/"));
 }
 
+// Wine on a loaded machine now and then fails to copy or start a program
+// at once (see cmake/wine-run.sh); a second try a moment later succeeds.
+// The failure is written to the test's output, so that it stays visible.
+namespace {
+template <class TTry> bool TryFor(const char* What, TTry Try) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (Try()) return true;
+        const DWORD error = GetLastError();
+        std::fprintf(stderr, "%s failed with error %lu\n", What, error);
+        if (GetTickCount() - start >= 5000) return false;
+        Sleep(200);
+    }
+}
+} // namespace
+
 TPelkRun::TPelkRun() {
-    CopyFileW((ExeFolder() + L"\\pelk.exe").c_str(), ExePath().c_str(), FALSE);
+    TryFor("copying pelk.exe", [&] {
+        return CopyFileW((ExeFolder() + L"\\pelk.exe").c_str(), ExePath().c_str(), FALSE) != FALSE;
+    });
 }
 
 TPelkRun::~TPelkRun() {
@@ -71,10 +91,13 @@ bool TPelkRun::Start(const std::wstring& Arguments, int ShowCommand,
         si.wShowWindow = static_cast<WORD>(ShowCommand);
     }
     PROCESS_INFORMATION pi = {};
-    if (!CreateProcessW(ExePath().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        CurrentFolder.empty() ? FDir.Path().c_str() : CurrentFolder.c_str(), &si,
-                        &pi))
-        return false;
+    const bool started = TryFor("starting pelk.exe", [&] {
+        return CreateProcessW(ExePath().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                              nullptr,
+                              CurrentFolder.empty() ? FDir.Path().c_str() : CurrentFolder.c_str(),
+                              &si, &pi) != FALSE;
+    });
+    if (!started) return false;
     CloseHandle(pi.hThread);
     // Started again in the same folder: the run before is over.
     if (FProcess) CloseHandle(FProcess);
