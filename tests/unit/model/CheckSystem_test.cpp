@@ -42,10 +42,28 @@ bool SamePath(const std::wstring& A, const std::wstring& B) {
 
 constexpr UINT_PTR kTimerId = 1;
 
-bool WaitUntilGone(HWND Window) {
-    for (int i = 0; i < 200 && IsWindow(Window); ++i)
+// True once no top-level window of the process is left: the system takes
+// an ended process's windows down one by one, and the check must see none.
+bool WaitUntilWindowsGone(DWORD ProcessId) {
+    auto any = [ProcessId] {
+        struct TSearch {
+            DWORD ProcessId;
+            bool Found;
+        } search{ProcessId, false};
+        EnumWindows(
+            [](HWND Window, LPARAM Data) -> BOOL {
+                auto* s = reinterpret_cast<TSearch*>(Data);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(Window, &owner);
+                s->Found = s->Found || owner == s->ProcessId;
+                return !s->Found;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.Found;
+    };
+    for (int i = 0; i < 200 && any(); ++i)
         Sleep(50);
-    return !IsWindow(Window);
+    return !any();
 }
 
 TEST(CheckSystem, FindsAProgramWithOnlyHiddenWindowsReadingItOnceUntilItEnds) {
@@ -88,8 +106,9 @@ TEST(CheckSystem, FindsAProgramWithOnlyHiddenWindowsReadingItOnceUntilItEnds) {
         // The check's timer was set again: there is one to kill.
         EXPECT_TRUE(KillTimer(form, kTimerId));
 
+        const DWORD helperId = helper->ProcessId();
         helper.reset();
-        ASSERT_TRUE(WaitUntilGone(hidden));
+        ASSERT_TRUE(WaitUntilWindowsGone(helperId));
         system.Calls.clear();
         program.Check().RunCheck();
         EXPECT_FALSE(lists.AppList().Info(0)->Running);
