@@ -191,9 +191,9 @@ void TMyOpenFileDialog::GrowForChoice(OPENFILENAMEW& Ofn) {
     // them, quoted and spaced, so never fewer than the zero-separated list.
     HWND dialog = GetParent(FHookWindow);
     const LRESULT folder = SendMessageW(dialog, CDM_GETFOLDERPATH, 0, 0);
-    const LRESULT spec = SendMessageW(dialog, CDM_GETSPEC, 0, 0);
-    if (folder < 0 || spec < 0) return;
-    const size_t needed = static_cast<size_t>(folder) + static_cast<size_t>(spec) + 1;
+    const LRESULT names = SendMessageW(dialog, CDM_GETSPEC, 0, 0);
+    if (folder < 0 || names < 0) return;
+    const size_t needed = static_cast<size_t>(folder) + static_cast<size_t>(names) + 1;
     if (needed <= Ofn.nMaxFile) return;
     // Twice what it had at least, so that a selection growing file by file
     // does not get a new buffer for each file.
