@@ -307,16 +307,3 @@ bool IsSameFile(const std::wstring& A, const std::wstring& B) {
     return SamePath(FullPathOf(A), FullPathOf(B));
 }
 
-std::wstring OwnProgramPath() {
-    // A long path needs more than MAX_PATH: the buffer grows until it fits.
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0) return {};
-        if (n < path.size()) {
-            path.resize(n);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}

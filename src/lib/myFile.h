@@ -47,8 +47,6 @@ bool IsDirectory(const std::wstring& Path);
 // that short names, other letter case, links and ".." all count; names
 // that cannot be opened are compared as full paths.
 bool IsSameFile(const std::wstring& A, const std::wstring& B);
-// The full path of this process's own executable.
-std::wstring OwnProgramPath();
 // The attributes of the first match of Path other than "." and ".." (and
 // other than folders when FilesOnly); INVALID_FILE_ATTRIBUTES when none.
 DWORD FindFirstAttributes(const std::wstring& Path, bool FilesOnly);

@@ -12,6 +12,7 @@
 
 #include "model/CheckSystem.h"
 #include "model/FileInfo.h"
+#include "lib/myApp.h"
 #include "lib/myFile.h"
 #include "lib/myWStrings.h"
 
@@ -86,7 +87,7 @@ class TMyProgramLists {
     // The program under the pointer at the last step of a pick.
     std::wstring PickedPath;
     // pelk's own program, which is never registered.
-    std::wstring OwnProgram = OwnProgramPath();
+    std::wstring OwnProgram = ModuleFileName();
 
     // After a change of what the settings keep (an entry registered or
     // deleted, the pick's key), once for the whole of one operation; not

@@ -48,24 +48,34 @@ TScreenCommands SendScreenCommands(HWND Main) {
             SendWithin(Main, WM_SYSCOMMAND, SC_SCREENSAVE, 0)};
 }
 
+// pelk started with these settings, asked for the screen's commands once
+// its form shows (the settings are loaded then), and closed again; what it
+// saved of the marks.
+void RunWithMarks(const std::vector<std::wstring>& Files, const std::vector<std::wstring>& Marked,
+                  TScreenCommands& Answers, std::vector<std::wstring>& Saved) {
+    TPelkRun run;
+    WriteMarkedSettings(run.IniPath(), Files, Marked);
+    ASSERT_TRUE(run.Start());
+    HWND main = MainWindow(run);
+    ASSERT_NE(main, nullptr);
+    Answers = SendScreenCommands(main);
+    e2e::CloseWindow(main);
+    ASSERT_EQ(run.WaitForExit(kWait), 0u);
+    Saved = SavedMarks(run.IniPath());
+}
+
 TEST(SystemOnlyE2e, TheScreenCommandsGoOnWhileOnlyAMarkedProgramRuns) {
     THelperProcess helper(helper::kHiddenWindowsSwitch + std::wstring(L" 1"));
     ASSERT_NE(helper.WaitForWindow(helper::kHiddenOnlyClass, helper::kLastHiddenCaption), nullptr);
 
     {
         SCOPED_TRACE("only the marked helper runs");
-        TPelkRun run;
-        WriteMarkedSettings(run.IniPath(), {HelperPath()}, {HelperPath()});
-        ASSERT_TRUE(run.Start());
-        // Once shown, the settings are loaded.
-        HWND main = MainWindow(run);
-        ASSERT_NE(main, nullptr);
-        const TScreenCommands answers = SendScreenCommands(main);
+        TScreenCommands answers{};
+        std::vector<std::wstring> saved;
+        ASSERT_NO_FATAL_FAILURE(RunWithMarks({HelperPath()}, {HelperPath()}, answers, saved));
         EXPECT_EQ(answers.MonitorPower, 0);
         EXPECT_EQ(answers.ScreenSave, 0);
-        e2e::CloseWindow(main);
-        ASSERT_EQ(run.WaitForExit(kWait), 0u);
-        EXPECT_EQ(SavedMarks(run.IniPath()), std::vector<std::wstring>{HelperPath()});
+        EXPECT_EQ(saved, std::vector<std::wstring>{HelperPath()});
     }
     {
         // This test program, with a hidden window of its own, is a registered
@@ -76,17 +86,11 @@ TEST(SystemOnlyE2e, TheScreenCommandsGoOnWhileOnlyAMarkedProgramRuns) {
         ASSERT_NE(own, nullptr);
         wchar_t self[MAX_PATH] = {};
         GetModuleFileNameW(nullptr, self, MAX_PATH);
-        TPelkRun run;
-        WriteMarkedSettings(run.IniPath(), {HelperPath(), self}, {HelperPath()});
-        ASSERT_TRUE(run.Start());
-        // Once shown, the settings are loaded.
-        HWND main = MainWindow(run);
-        ASSERT_NE(main, nullptr);
-        const TScreenCommands answers = SendScreenCommands(main);
+        TScreenCommands answers{};
+        std::vector<std::wstring> saved;
+        ASSERT_NO_FATAL_FAILURE(RunWithMarks({HelperPath(), self}, {HelperPath()}, answers, saved));
         EXPECT_EQ(answers.MonitorPower, 1);
         EXPECT_EQ(answers.ScreenSave, 1);
-        e2e::CloseWindow(main);
-        ASSERT_EQ(run.WaitForExit(kWait), 0u);
         DestroyWindow(own);
     }
 }

@@ -27,6 +27,8 @@ class TMessageBoxRecorder {
 
     int Answer;
     std::vector<TBox> Boxes;
+    // The boxes' texts, in the order they were shown.
+    std::vector<std::wstring> Texts() const;
 
   private:
     static int WINAPI Record(HWND Owner, LPCWSTR Text, LPCWSTR Caption, UINT Flags);

@@ -37,12 +37,6 @@ class AddTest : public testing::Test, public TProgramFixture {
         ASSERT_TRUE(MakeLink(FLinkToProgram, FProgram));
         ASSERT_TRUE(MakeLink(FLinkToFolder, FFolder));
     }
-    std::vector<std::wstring> Texts(TMessageBoxRecorder& Boxes) {
-        std::vector<std::wstring> texts;
-        for (const auto& box : Boxes.Boxes)
-            texts.push_back(box.Text);
-        return texts;
-    }
 
     std::wstring FProgram = Dir.File(L"Tools App.exe");
     std::wstring FMissing = Dir.File(L"Gone.exe");
@@ -166,7 +160,7 @@ TEST_F(AddTest, AddFileWithMessageQuotesTheTextAsPassedWhileMessagesAreShown) {
         TMessageBoxRecorder boxes;
         Lists().ShowMessages = c.ShowMessages;
         Lists().AddFileWithMessage(c.Text);
-        EXPECT_EQ(Texts(boxes), c.Messages);
+        EXPECT_EQ(boxes.Texts(), c.Messages);
         for (const auto& box : boxes.Boxes)
             EXPECT_EQ(box.Caption, L"pelk");
     }
@@ -214,7 +208,7 @@ TEST_F(AddTest, AddFilesCombinesAllRefusalsInOneMessage) {
             texts.Add(t);
         TMessageBoxRecorder boxes;
         Lists().AddFiles(texts);
-        EXPECT_EQ(Texts(boxes), c.Messages);
+        EXPECT_EQ(boxes.Texts(), c.Messages);
         for (const auto& box : boxes.Boxes)
             EXPECT_EQ(box.Caption, L"pelk");
         EXPECT_EQ(Paths(), c.Registered);
@@ -386,7 +380,7 @@ TEST_F(AddTest, PelksOwnProgramIsRefusedByAnyOfItsNames) {
     several.Add(own);
     several.Add(FProgram);
     Lists().AddFiles(several);
-    EXPECT_EQ(Texts(boxes), (std::vector<std::wstring>{
+    EXPECT_EQ(boxes.Texts(), (std::vector<std::wstring>{
                                 own + L"\r" + kSelfRefused,
                                 FFolder + L"\r\n" + kFolderRefused + L"\r" + own + L"\r\n" +
                                     kSelfRefused}));

@@ -43,12 +43,6 @@ class WindowListTest : public testing::Test, public TProgramFixture {
             paths.push_back(list.Info(i) ? list.Info(i)->Path : L"<no entry>");
         return paths;
     }
-    std::vector<std::wstring> Texts(const TMessageBoxRecorder& Boxes) {
-        std::vector<std::wstring> texts;
-        for (const auto& box : Boxes.Boxes)
-            texts.push_back(box.Text);
-        return texts;
-    }
 };
 
 const std::wstring kApp = L"C:\\Tools\\App.exe";
@@ -171,7 +165,7 @@ TEST_F(WindowAddTest, RegistersEverySelectedProgramRunningWithAMessageForEachRef
     EXPECT_EQ(Paths(), (std::vector<std::wstring>{Upper(FOther), FApp, FThird}));
     for (int i = 1; i < Lists().AppList().Count(); ++i)
         EXPECT_TRUE(Lists().AppList().Info(i)->Running) << Narrow(Paths()[i]);
-    EXPECT_EQ(Texts(boxes), (std::vector<std::wstring>{FOther + L"\r" + kAlreadyRegistered,
+    EXPECT_EQ(boxes.Texts(), (std::vector<std::wstring>{FOther + L"\r" + kAlreadyRegistered,
                                                        FFolder + L"\r" + kFolderRefused}));
 }
 
@@ -238,7 +232,7 @@ TEST_P(PickEndCases, RegistersTheProgramOnlyWhenAcceptedAndKeepsTheKeyEitherWay)
     }
     std::vector<std::wstring> messages;
     if (c.Message) messages.push_back(picked[c.Picked] + L"\r" + c.Message);
-    EXPECT_EQ(Texts(boxes), messages);
+    EXPECT_EQ(boxes.Texts(), messages);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -371,12 +371,6 @@ class THeldFile {
     HANDLE FHandle;
 };
 
-std::vector<std::wstring> Texts(const TMessageBoxRecorder& Boxes) {
-    std::vector<std::wstring> texts;
-    for (const auto& box : Boxes.Boxes)
-        texts.push_back(box.Text);
-    return texts;
-}
 
 class SettingsSavedTest : public SettingsTest {
   protected:
@@ -411,7 +405,7 @@ TEST_F(SettingsSavedTest, AFileHeldAtTheStartIsToldOfAndKeptUntilItCanBeMergedWi
     TMessageBoxRecorder boxes;
     // Registered from the command line before the file is read.
     Start({FMissing});
-    EXPECT_EQ(Texts(boxes), (std::vector<std::wstring>{Told(kReadFailed, ERROR_SHARING_VIOLATION)}));
+    EXPECT_EQ(boxes.Texts(), (std::vector<std::wstring>{Told(kReadFailed, ERROR_SHARING_VIOLATION)}));
     EXPECT_EQ(Paths(), std::vector<std::wstring>{FMissing});
     EXPECT_FALSE(Check().Always());
 
@@ -505,7 +499,7 @@ TEST_P(SettingsForeign, IsKeptAsABackupBeforeItIsWrittenOver) {
     EXPECT_EQ(SavedList(), (std::vector<std::wstring>{FProgram, FOther}));
     if (c.BackedUp) {
         EXPECT_EQ(ReadBytes(backup), c.Bytes);
-        EXPECT_EQ(Texts(boxes),
+        EXPECT_EQ(boxes.Texts(),
                   (std::vector<std::wstring>{IniPath() + L"\r" + kBackedUp + L"\r" + backup}));
     } else {
         EXPECT_EQ(ReadBytes(backup), "an older copy");
@@ -533,7 +527,7 @@ TEST_F(SettingsSavedTest, AFailedSaveIsToldOnceWithTheFileAndTheReason) {
     EXPECT_TRUE(boxes.Boxes.empty());
     ASSERT_GE(Lists().AddFile(FOther), 0);
     const std::vector<std::wstring> once = {Told(kSaveFailed, ERROR_ACCESS_DENIED)};
-    EXPECT_EQ(Texts(boxes), once);
+    EXPECT_EQ(boxes.Texts(), once);
     for (const auto& box : boxes.Boxes)
         EXPECT_EQ(box.Caption, L"pelk");
     // Later failures of the same kind, the exit's included, say nothing more.
@@ -541,7 +535,7 @@ TEST_F(SettingsSavedTest, AFailedSaveIsToldOnceWithTheFileAndTheReason) {
     Lists().DeleteFiles({0});
     EXPECT_EQ(Settings().Save(), DWORD(ERROR_ACCESS_DENIED));
     Program->Shutdown(nullptr);
-    EXPECT_EQ(Texts(boxes), once);
+    EXPECT_EQ(boxes.Texts(), once);
     EXPECT_EQ(ReadBytes(IniPath()), before);
 }
 
@@ -555,7 +549,7 @@ TEST_F(SettingsSavedTest, NothingIsToldWhileTheSessionEnds) {
     Program->SaveAtSessionEnd();
     EXPECT_TRUE(boxes.Boxes.empty());
     ASSERT_GE(Lists().AddFile(FOther), 0);
-    EXPECT_EQ(Texts(boxes), std::vector<std::wstring>{Told(kSaveFailed, ERROR_ACCESS_DENIED)});
+    EXPECT_EQ(boxes.Texts(), std::vector<std::wstring>{Told(kSaveFailed, ERROR_ACCESS_DENIED)});
 
     // A run whose first failure comes at the session's end.
     Recreate();
